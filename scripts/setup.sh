@@ -1,0 +1,65 @@
+# Shared set-up for the run and test commands: packages, a virtual display and a Wine prefix.
+# Sourced, not run.
+
+MORVAINE_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev googletest g++-mingw-w64-x86-64
+                   wine wine64 fonts-wine fonts-liberation xvfb xauth x11-utils imagemagick)
+
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "${MORVAINE_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Morvaine needs these packages; install them with:"
+        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# A private virtual display for the Windows programs; sets DISPLAY and stops the server on exit.
+start_virtual_display() {
+    local n
+    for n in $(seq 91 140); do
+        [ -e "/tmp/.X${n}-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        MORVAINE_XVFB_PID=$!
+        local i
+        for i in $(seq 1 50); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                trap 'stop_virtual_display' EXIT
+                return 0
+            fi
+            kill -0 "$MORVAINE_XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    echo "Could not start a virtual display (Xvfb)." >&2
+    exit 1
+}
+
+stop_virtual_display() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
+    [ -n "${MORVAINE_XVFB_PID:-}" ] && kill "$MORVAINE_XVFB_PID" 2>/dev/null || true
+}
+
+# A Wine prefix of the project's own, created on first use.
+prepare_wine_prefix() {
+    export WINEPREFIX="$1"
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "Creating the Wine prefix $WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1 || true
+        wineserver -w || true
+    fi
+    # Keep one wine server alive for the whole run: every test starts much faster.
+    wineserver -p >/dev/null 2>&1 || true
+}

@@ -1,0 +1,41 @@
+// Typed reads and writes of the game's memory.
+//
+// Every call looks the game up (or, for a write, uses the process id that the last read found), opens
+// the game's process with the least access it needs, moves 1 to 4 bytes, and closes the process again
+// before it returns. Failed platform calls are silent: a failed read leaves zeros. A value that cannot be
+// converted shows "Error: LFSapi.ReadANY" or "Error: LFSapi.WriteANY" and ends the call at once.
+//
+// Type codes: 1 unsigned byte, 2 signed 16-bit, 3 signed 32-bit, 4 32-bit float, 6 two-character text,
+// 7/8/9 one/two/four bytes as upper-case hexadecimal text in memory order. Code 5 is unsupported.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/numbers.h"
+#include "base/value.h"
+#include "game/process_port.h"
+#include "game/user_dialogs.h"
+
+namespace morvaine {
+
+// The game's main window is found by this exact title.
+inline constexpr std::string_view kGameWindowTitle = "Live For Speed";
+
+struct GameLink {
+    GameLink(ProcessPort& p, UserDialogs& d, NumberFormat f) : process(p), dialogs(d), format(f) {}
+
+    ProcessPort& process;
+    UserDialogs& dialogs;
+    NumberFormat format;
+
+    WindowHandle LFShwnd = 0;  // the game window as last looked up by ReadANY or the probe
+    ProcessId LFSpid = 0;      // the game's process id as last found by ReadANY; kept when a lookup fails
+};
+
+void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);
+void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type);
+// One byte into `target`; `target` keeps its content when the game cannot be reached.
+void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target);
+
+}  // namespace morvaine

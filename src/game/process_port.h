@@ -1,0 +1,34 @@
+// The six platform operations through which the program reaches the game: find its top-level window
+// by title, the process id of a window, open the process, read and write a few bytes, close it.
+// The Win32 adapter (platform/win32_process.h) calls the real functions; tests use FakeGame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace morvaine {
+
+using WindowHandle = std::uintptr_t;   // 0: no window
+using ProcessHandle = std::uintptr_t;  // 0: not opened
+using ProcessId = std::uint32_t;
+
+// The least access a call needs: reading needs only VM read, writing VM write and operation.
+enum class ProcessAccess { Read, Write };
+
+class ProcessPort {
+public:
+    virtual ~ProcessPort() = default;
+    // The top-level window whose title is exactly `title` (ANSI), or 0.
+    virtual WindowHandle findWindow(std::string_view title) = 0;
+    // The id of the process that owns the window (0 when the window is gone).
+    virtual ProcessId windowProcessId(WindowHandle window) = 0;
+    // A handle to the process, or 0 when it cannot be opened.
+    virtual ProcessHandle openProcess(ProcessId pid, ProcessAccess access) = 0;
+    // Moves `count` bytes; a failure is not reported (the buffer then keeps what it held).
+    virtual void readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) = 0;
+    virtual void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) = 0;
+    virtual void closeProcess(ProcessHandle process) = 0;
+};
+
+}  // namespace morvaine

@@ -1,0 +1,45 @@
+// Preset files: one car's raw field values, its name and catalogue index, and an optional comment.
+//
+//   line 1  "Morvaine, LFS S2 0.5Q" (read: skipped, any text)
+//   line 2  the car's catalogue name (read: only for the wrong-car message)
+//   line 3  the car index in decimal
+//   line 4  empty
+//   then    DataValue slots 0..20 (index 1) or 0..24 (any other index), one per line
+//   then    the comment, only when it is not empty
+// ANSI text, CR LF line ends; the reader also takes LF alone.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cardata/editor_state.h"
+#include "cardata/editor_view.h"
+
+namespace morvaine {
+
+inline constexpr std::string_view kPresetHeader = "Morvaine, LFS S2 0.5Q";
+
+// The text-file facility: whole files in and out. A save goes to a temporary file in the same folder and
+// replaces the chosen name only when complete, so a failed save leaves an existing file intact.
+class PresetFiles {
+public:
+    virtual ~PresetFiles() = default;
+    virtual std::optional<std::string> readFile(const std::filesystem::path& path) = 0;  // nothing: cannot open
+    virtual bool writeFile(const std::filesystem::path& path, const std::string& content) = 0;
+};
+
+// The real files, through the standard library.
+class DiskPresetFiles final : public PresetFiles {
+public:
+    std::optional<std::string> readFile(const std::filesystem::path& path) override;
+    bool writeFile(const std::filesystem::path& path, const std::string& content) override;
+};
+
+// The whole file for the current car, as PresetSAVE writes it.
+std::string formatPreset(const EditorState& s, const std::string& comment);
+
+void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const std::filesystem::path& presetsFolder);
+void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const std::filesystem::path& presetsFolder);
+
+}  // namespace morvaine
