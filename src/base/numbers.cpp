@@ -1,0 +1,153 @@
+#include "base/numbers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <type_traits>
+
+namespace morvaine {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Half to even on the exact double; x - floor(x) is exact, so the tie test is exact too.
+double roundToEvenInteger(double x) {
+    if (!std::isfinite(x)) return x;
+    const double lower = std::floor(x);
+    const double diff = x - lower;
+    if (diff > 0.5) return lower + 1.0;
+    if (diff < 0.5) return lower;
+    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+
+// to_chars in the %G style, then the program's spelling: upper-case exponent, the user's separator.
+template <class F>
+std::string formatFloat(F v, int precision, NumberFormat fmt) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+    if (v == 0) return "0";  // also -0, which the user would only find puzzling
+    std::array<char, 64> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, precision);
+    std::string s(buf.data(), res.ptr);
+    for (char& c : s) {
+        if (c == 'e') c = 'E';
+        else if (c == '.') c = fmt.decimalSeparator;
+    }
+    return s;
+}
+
+// Value as a double; empty counts as 0, a text must be a number.
+double numberOf(const Value& v, NumberFormat fmt) {
+    return std::visit(
+        [&](const auto& x) -> double {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return 0.0;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                auto parsed = parseNumber(x, fmt);
+                if (!parsed) throw ConversionError("not a number: \"" + x + "\"");
+                return *parsed;
+            } else {
+                return static_cast<double>(x);
+            }
+        },
+        v.storage());
+}
+
+template <class Int>
+Int toInteger(const Value& v, NumberFormat fmt) {
+    const double x = numberOf(v, fmt);
+    if (!std::isfinite(x)) throw ConversionError("not a finite number");
+    const double r = roundToEvenInteger(x);
+    if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
+        r > static_cast<double>(std::numeric_limits<Int>::max()))
+        throw ConversionError("out of range");
+    return static_cast<Int>(r);
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(std::string_view text, NumberFormat fmt) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
+    text = text.substr(b, e - b);
+
+    // Rebuild the number in the form from_chars reads: no '+', '.' as the separator.
+    std::string plain;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') plain += '-';
+        ++i;
+    }
+    std::size_t mantissaDigits = 0;
+    while (i < text.size() && isDigit(text[i])) { plain += text[i++]; ++mantissaDigits; }
+    if (i < text.size() && text[i] == fmt.decimalSeparator) {
+        plain += '.';
+        ++i;
+        while (i < text.size() && isDigit(text[i])) { plain += text[i++]; ++mantissaDigits; }
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        plain += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        std::size_t exponentDigits = 0;
+        while (i < text.size() && isDigit(text[i])) { plain += text[i++]; ++exponentDigits; }
+        if (exponentDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+
+    double result = 0;
+    const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), result);
+    if (res.ec != std::errc() || res.ptr != plain.data() + plain.size()) return std::nullopt;
+    return result;
+}
+
+std::string formatInteger(long long v) { return std::to_string(v); }
+
+std::string formatSingle(float v, NumberFormat fmt) { return formatFloat(v, 7, fmt); }
+
+std::string formatDouble(double v, NumberFormat fmt) { return formatFloat(v, 15, fmt); }
+
+std::string toText(const Value& v, NumberFormat fmt) {
+    return std::visit(
+        [&](const auto& x) -> std::string {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return "";
+            else if constexpr (std::is_same_v<T, std::string>) return x;
+            else if constexpr (std::is_same_v<T, float>) return formatSingle(x, fmt);
+            else if constexpr (std::is_same_v<T, double>) return formatDouble(x, fmt);
+            else return formatInteger(x);
+        },
+        v.storage());
+}
+
+double toDouble(const Value& v, NumberFormat fmt) { return numberOf(v, fmt); }
+
+std::uint8_t toByte(const Value& v, NumberFormat fmt) { return toInteger<std::uint8_t>(v, fmt); }
+std::int16_t toInt16(const Value& v, NumberFormat fmt) { return toInteger<std::int16_t>(v, fmt); }
+std::int32_t toInt32(const Value& v, NumberFormat fmt) { return toInteger<std::int32_t>(v, fmt); }
+
+float toSingle(const Value& v, NumberFormat fmt) {
+    const double x = numberOf(v, fmt);
+    // NaN and infinities read from the game go back as they came.
+    if (std::isfinite(x) && std::fabs(x) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw ConversionError("out of the range of a 32-bit float");
+    return static_cast<float>(x);
+}
+
+double roundHalfEven(double x, int decimals) {
+    if (!std::isfinite(x)) return x;
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = x * scale;
+    // Beyond 2^52 every double is whole already: nothing left to round.
+    if (!(std::fabs(scaled) < 4503599627370496.0)) return x;
+    return roundToEvenInteger(scaled) / scale;
+}
+
+}  // namespace morvaine

@@ -1,0 +1,213 @@
+#include "game/game_link.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace morvaine {
+
+namespace {
+
+constexpr std::string_view kReadFailure = "Error: LFSapi.ReadANY";
+constexpr std::string_view kWriteFailure = "Error: LFSapi.WriteANY";
+
+// Game addresses are 32-bit signed; a byte-by-byte walk that leaves that range is a failure, not a wrap.
+std::int32_t offsetAddress(std::int32_t address, std::int32_t offset) {
+    const std::int64_t sum = static_cast<std::int64_t>(address) + offset;
+    if (sum > std::numeric_limits<std::int32_t>::max() || sum < std::numeric_limits<std::int32_t>::min())
+        throw ConversionError("address out of range");
+    return static_cast<std::int32_t>(sum);
+}
+
+// Closes the process on every way out of a call, the failure path included.
+class OpenedProcess {
+public:
+    OpenedProcess(ProcessPort& port, ProcessHandle handle) : port_(port), handle_(handle) {}
+    ~OpenedProcess() {
+        if (handle_ != 0) port_.closeProcess(handle_);
+    }
+    OpenedProcess(const OpenedProcess&) = delete;
+    OpenedProcess& operator=(const OpenedProcess&) = delete;
+
+    // A failed open or read is silent: the buffer keeps what it held.
+    void read(std::int32_t address, void* buffer, std::size_t count) {
+        if (handle_ != 0) port_.readMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
+    }
+    void write(std::int32_t address, const void* buffer, std::size_t count) {
+        if (handle_ != 0) port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
+    }
+
+private:
+    ProcessPort& port_;
+    ProcessHandle handle_;
+};
+
+std::uint32_t littleEndian(const std::uint8_t* bytes, int count) {
+    std::uint32_t v = 0;
+    for (int i = count - 1; i >= 0; --i) v = (v << 8) | bytes[i];
+    return v;
+}
+
+void putLittleEndian(std::uint32_t v, std::uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void appendHexByte(std::string& text, std::uint8_t b) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0x0F];
+}
+
+// A hexadecimal number of one to eight digits, as the hex codes write it.
+std::uint32_t parseHex(std::string_view text) {
+    if (text.empty() || text.size() > 8) throw ConversionError("not a hexadecimal number of at most eight digits");
+    std::uint32_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else throw ConversionError("not a hexadecimal number");
+        v = (v << 4) | static_cast<std::uint32_t>(d);
+    }
+    return v;
+}
+
+// Two-character pieces of the text from the last named to the first, as far as the text reaches; this
+// turns a hex text in memory order into a number whose little-endian bytes are that memory order.
+std::string reversedPairs(const std::string& text, int pairs) {
+    std::string joined;
+    for (int p = pairs - 1; p >= 0; --p) {
+        const std::size_t start = static_cast<std::size_t>(2 * p);
+        if (start < text.size()) joined += text.substr(start, 2);
+    }
+    return joined;
+}
+
+void readValue(OpenedProcess& game, std::int32_t address, Value& value, std::int16_t type) {
+    switch (type) {
+    case 1: case 2: case 3: case 4: {
+        const int count = type == 1 ? 1 : type == 2 ? 2 : 4;
+        std::uint8_t buffer[4] = {0, 0, 0, 0};
+        game.read(address, buffer, static_cast<std::size_t>(count));
+        const std::uint32_t raw = littleEndian(buffer, count);
+        if (type == 1) value = Value(static_cast<std::uint8_t>(raw));
+        else if (type == 2) value = Value(static_cast<std::int16_t>(static_cast<std::uint16_t>(raw)));
+        else if (type == 3) value = Value(static_cast<std::int32_t>(raw));
+        else {
+            float f;
+            std::memcpy(&f, &raw, sizeof f);
+            value = Value(f);
+        }
+        return;
+    }
+    case 6: case 7: case 8: case 9: {
+        const int count = type == 6 ? 2 : type == 7 ? 1 : type == 8 ? 2 : 4;
+        std::uint8_t buffer = 0;  // one buffer for every pass: a failed read repeats the last byte
+        std::string text;
+        value = Value(text);
+        for (int i = 0; i < count; ++i) {
+            game.read(offsetAddress(address, i), &buffer, 1);
+            if (type == 6) text += static_cast<char>(buffer);
+            else appendHexByte(text, buffer);
+            value = Value(text);
+        }
+        return;
+    }
+    default:
+        return;  // 5 and unknown codes: the value stays as it was
+    }
+}
+
+void writeValue(OpenedProcess& game, std::int32_t address, const Value& value, std::int16_t type, NumberFormat fmt) {
+    std::uint8_t bytes[4];
+    switch (type) {
+    case 1:
+        bytes[0] = toByte(value, fmt);
+        game.write(address, bytes, 1);
+        return;
+    case 2:
+        putLittleEndian(static_cast<std::uint16_t>(toInt16(value, fmt)), bytes, 2);
+        game.write(address, bytes, 2);
+        return;
+    case 3:
+        putLittleEndian(static_cast<std::uint32_t>(toInt32(value, fmt)), bytes, 4);
+        game.write(address, bytes, 4);
+        return;
+    case 4: {
+        const float f = toSingle(value, fmt);
+        std::uint32_t raw;
+        std::memcpy(&raw, &f, sizeof raw);
+        putLittleEndian(raw, bytes, 4);
+        game.write(address, bytes, 4);
+        return;
+    }
+    case 6: {
+        // Each character goes out as a 16-bit number; the writes overlap, leaving the text and one zero.
+        const std::string text = toText(value, fmt);
+        for (std::size_t p = 0; p < text.size(); ++p) {
+            const std::int32_t at = offsetAddress(address, static_cast<std::int32_t>(p));
+            bytes[0] = static_cast<std::uint8_t>(text[p]);
+            bytes[1] = 0;
+            game.write(at, bytes, 2);
+        }
+        return;
+    }
+    case 7:
+        bytes[0] = static_cast<std::uint8_t>(parseHex(toText(value, fmt)));
+        game.write(address, bytes, 1);
+        return;
+    case 8:
+        putLittleEndian(parseHex(reversedPairs(toText(value, fmt), 2)), bytes, 2);
+        game.write(address, bytes, 2);
+        return;
+    case 9:
+        putLittleEndian(parseHex(reversedPairs(toText(value, fmt), 4)), bytes, 4);
+        game.write(address, bytes, 4);
+        return;
+    default:
+        return;  // 5 and unknown codes write nothing
+    }
+}
+
+}  // namespace
+
+void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type) {
+    link.LFShwnd = link.process.findWindow(kGameWindowTitle);
+    ProcessHandle handle = 0;
+    if (link.LFShwnd != 0) {
+        link.LFSpid = link.process.windowProcessId(link.LFShwnd);
+        handle = link.process.openProcess(link.LFSpid, ProcessAccess::Read);
+    }
+    OpenedProcess game(link.process, handle);
+    try {
+        readValue(game, address, value, type);
+    } catch (const ConversionError&) {
+        link.dialogs.message(kReadFailure);
+    }
+}
+
+void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type) {
+    // Only the process that still owns the game window is written: a process id left over from a closed
+    // game may by now belong to something else.
+    ProcessHandle handle = 0;
+    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
+    if (window != 0 && link.LFSpid != 0 && link.process.windowProcessId(window) == link.LFSpid)
+        handle = link.process.openProcess(link.LFSpid, ProcessAccess::Write);
+    OpenedProcess game(link.process, handle);
+    try {
+        writeValue(game, address, value, type, link.format);
+    } catch (const ConversionError&) {
+        link.dialogs.message(kWriteFailure);
+    }
+}
+
+void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target) {
+    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
+    if (window == 0) return;
+    const ProcessId pid = link.process.windowProcessId(window);
+    OpenedProcess game(link.process, link.process.openProcess(pid, ProcessAccess::Read));
+    game.read(address, &target, 1);
+}
+
+}  // namespace morvaine
