@@ -1,0 +1,49 @@
+#include "app/status_poll.h"
+
+#include "cardata/transfer.h"
+#include "game/car_catalogue.h"
+
+namespace morvaine {
+
+namespace {
+
+constexpr std::int16_t kFound = -1;
+
+}  // namespace
+
+// The strip is rewritten at every poll, changed or not. LastCAR follows CARindex at every poll that
+// finds the game: while no car is loaded CARindex keeps the last identification, so a car that leaves
+// and comes back is not reloaded, whereas an uncatalogued code sets it to 0 and the next catalogued car
+// is loaded whatever it is. A poll that misses the game leaves LastCAR alone, so a restarted game with
+// the same car is not reloaded either.
+void GetLFSstatus(EditorState& s, StatusStrip& strip, EditorView& view) {
+    LFSprobe(s.link, s.car);
+    const CarIdentity& car = s.car;
+
+    if (car.LFSfound == kFound) {
+        strip.setGameLamp(true);
+        if (car.CARfound == kFound) {
+            strip.setCarLamp(true);
+            strip.setCarName(car.CARname);
+            strip.setCarCode(car.CARcode);
+            if (s.LastCAR != car.CARindex) dataLOAD(s, view);
+            s.LastCAR = car.CARindex;
+        } else {
+            strip.setCarLamp(false);
+            s.LastCAR = car.CARindex;
+            view.FramesHIDE();
+            view.setStatusText(kSearchingForCar);
+            strip.setCarName("");
+            strip.setCarCode("");
+        }
+    } else {
+        strip.setGameLamp(false);
+        strip.setCarLamp(false);
+        view.FramesHIDE();
+        view.setStatusText(kSearchingForGame);
+        strip.setCarName("");
+        strip.setCarCode("");
+    }
+}
+
+}  // namespace morvaine

@@ -1,0 +1,331 @@
+// Loading and applying a car's fields.
+//
+// Raw values become displays in DataIN_format and displays become raw values in DataOUT_format; both are
+// written as step tables, because the order of the steps decides what a failure leaves behind: the
+// first step that fails ends the routine and every later control (or DataValue slot) keeps what it held.
+//
+// Arithmetic on raw values follows the value's kind. A 32-bit float read from the game is scaled in
+// 32-bit float, as the game's own numbers are, so that 0.205f shows "205" rather than "205.0000029802".
+// Every other kind is scaled in 64-bit float: texts (as a preset leaves them) are parsed first, an empty
+// slot counts as 0, and the integer kinds are exact there (a byte or a 32-bit integer times 1000 stays far
+// below 2^53), so they multiply as the exact numbers they are.
+#include "cardata/transfer.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/numbers.h"
+#include "cardata/car_types.h"
+#include "cardata/fields.h"
+
+namespace morvaine {
+
+namespace {
+
+constexpr std::string_view kUnsupportedCar = "Unsupported car !";
+constexpr std::string_view kCaptionSingleTyreSet = "Tire";
+constexpr std::string_view kCaptionRearTyreSet = "Tire Rear";
+constexpr std::string_view kDataInFailure = "Error: DataIN.Format";
+constexpr std::string_view kDataOutFailure = "Error: DataOUT.Format";
+
+// Metres to millimetres, fraction to per cent, and the rim's radius in metres against its diameter in
+// inches (radius / 12.7 * 1000 = diameter in inches).
+constexpr float kMillimetresPerMetre = 1000.0f;
+constexpr float kPercent = 100.0f;
+constexpr double kRimFactor = 12.7;
+constexpr double kRimScale = 1000.0;
+constexpr double kWidthScale = 1000.0;
+constexpr double kProfileScale = 100.0;
+constexpr double kRimWidthInset = 15.0;  // the rim is 15 mm narrower than its tyre
+
+// How a field is shown also says where: texts in Data_txt, positions in Data_cmb, the tyre units in
+// Data_WHL.
+enum class Shown {
+    AsText,     // the raw value's own text form
+    Rounded4,   // 4 decimals
+    Position,   // list position = raw - the list's offset
+    Times1000,  // metres to millimetres
+    Times100,   // fraction to per cent
+    RimInches,  // rim radius in metres to diameter in inches, 2 decimals
+};
+
+struct InStep {
+    int index;  // Data_txt field index, Data_cmb list index or Data_WHL box index
+    int field;
+    Shown shown;
+};
+
+// General Power, PowerCurve and the engine position are first shown in full and then overwritten with
+// their rounded form, so their change reactions (the graph) fire twice, as the window's always have.
+constexpr std::array<InStep, 29> kDataInSteps{{
+    {2, 2, Shown::AsText},
+    {4, 4, Shown::AsText},
+    {5, 5, Shown::AsText},
+    {6, 6, Shown::AsText},
+    {7, 7, Shown::AsText},
+    {8, 8, Shown::AsText},
+    {9, 9, Shown::AsText},
+    {11, 11, Shown::AsText},
+    {13, 13, Shown::AsText},
+    {14, 14, Shown::AsText},
+    {15, 15, Shown::AsText},
+    {0, 0, Shown::Position},
+    {1, 1, Shown::Position},
+    {2, 3, Shown::Position},
+    {3, 10, Shown::Position},
+    {4, 12, Shown::Position},
+    {5, 16, Shown::Position},
+    {0, 21, Shown::Times1000},
+    {1, 22, Shown::Times100},
+    {2, 23, Shown::RimInches},
+    {24, 24, Shown::AsText},
+    {3, 17, Shown::Times1000},
+    {4, 18, Shown::Times100},
+    {5, 19, Shown::RimInches},
+    {20, 20, Shown::AsText},
+    {5, 5, Shown::Rounded4},
+    {7, 7, Shown::Rounded4},
+    {14, 14, Shown::Rounded4},
+    {15, 15, Shown::Rounded4},
+}};
+
+enum class Taken {
+    Text,      // the box's text, unconverted
+    Position,  // list position + the list's offset
+    Width,     // w / 1000
+    Profile,   // p / 100
+    Rim,       // d * 12.7 / 1000
+    RimWidth,  // (w - 15) / 1000
+};
+
+struct OutStep {
+    int index;  // as for InStep
+    int field;
+    Taken taken;
+};
+
+// The rim widths are recomputed from the tyre widths; their own (hidden) boxes are never read back.
+constexpr std::array<OutStep, 25> kDataOutSteps{{
+    {2, 2, Taken::Text},
+    {4, 4, Taken::Text},
+    {5, 5, Taken::Text},
+    {6, 6, Taken::Text},
+    {7, 7, Taken::Text},
+    {8, 8, Taken::Text},
+    {9, 9, Taken::Text},
+    {11, 11, Taken::Text},
+    {13, 13, Taken::Text},
+    {14, 14, Taken::Text},
+    {15, 15, Taken::Text},
+    {0, 0, Taken::Position},
+    {1, 1, Taken::Position},
+    {2, 3, Taken::Position},
+    {3, 10, Taken::Position},
+    {4, 12, Taken::Position},
+    {5, 16, Taken::Position},
+    {0, 21, Taken::Width},
+    {1, 22, Taken::Profile},
+    {2, 23, Taken::Rim},
+    {0, 24, Taken::RimWidth},
+    {3, 17, Taken::Width},
+    {4, 18, Taken::Profile},
+    {5, 19, Taken::Rim},
+    {3, 20, Taken::RimWidth},
+}};
+
+std::int16_t checkedInt16(std::int32_t v) {
+    if (v < INT16_MIN || v > INT16_MAX) throw ConversionError("16-bit overflow");
+    return static_cast<std::int16_t>(v);
+}
+
+double finite(double v) {
+    if (!std::isfinite(v)) throw ConversionError("arithmetic overflow");
+    return v;
+}
+
+std::string scaledText(const Value& raw, float factor, NumberFormat fmt) {
+    if (const float* single = raw.getIf<float>()) {
+        const float product = *single * factor;
+        return formatSingle(product, fmt);
+    }
+    return formatDouble(toDouble(raw, fmt) * static_cast<double>(factor), fmt);
+}
+
+int listPositionOf(const Value& raw, int list, NumberFormat fmt) {
+    const ListInfo& info = kLists[static_cast<std::size_t>(list)];
+    const std::int16_t position = checkedInt16(std::int32_t{toInt16(raw, fmt)} - info.offset);
+    if (position < -1 || position >= static_cast<int>(info.items.size())) throw ConversionError("no such list entry");
+    return position;
+}
+
+void show(EditorView& view, const InStep& step, const Value& raw, NumberFormat fmt) {
+    switch (step.shown) {
+        case Shown::AsText:
+            return view.setFieldText(step.index, toText(raw, fmt));
+        case Shown::Rounded4:
+            return view.setFieldText(step.index, formatDouble(roundHalfEven(toDouble(raw, fmt), 4), fmt));
+        case Shown::Position:
+            return view.setListPosition(step.index, listPositionOf(raw, step.index, fmt));
+        case Shown::Times1000:
+            return view.setTyreText(step.index, scaledText(raw, kMillimetresPerMetre, fmt));
+        case Shown::Times100:
+            return view.setTyreText(step.index, scaledText(raw, kPercent, fmt));
+        case Shown::RimInches:
+            return view.setTyreText(
+                step.index, formatDouble(roundHalfEven(toDouble(raw, fmt) / kRimFactor * kRimScale, 2), fmt));
+    }
+}
+
+double tyreNumber(EditorView& view, int box, NumberFormat fmt) {
+    const std::optional<double> v = parseNumber(view.tyreText(box), fmt);
+    if (!v) throw ConversionError("tyre box is not a number");
+    return finite(*v);
+}
+
+Value taken(EditorView& view, const OutStep& step, NumberFormat fmt, const Value& previous) {
+    switch (step.taken) {
+        case Taken::Text:
+            return Value(view.fieldText(step.index));
+        case Taken::Position: {
+            const int position = view.listPosition(step.index);
+            // A typed text that is no item selects nothing; the game then keeps its own value rather
+            // than receiving the bare offset.
+            if (position == -1) return previous;
+            const std::int32_t offset = kLists[static_cast<std::size_t>(step.index)].offset;
+            return Value(checkedInt16(std::int32_t{checkedInt16(position)} + offset));
+        }
+        case Taken::Width:
+            return Value(finite(tyreNumber(view, step.index, fmt) / kWidthScale));
+        case Taken::Profile:
+            return Value(finite(tyreNumber(view, step.index, fmt) / kProfileScale));
+        case Taken::Rim:
+            return Value(finite(finite(tyreNumber(view, step.index, fmt) * kRimFactor) / kRimScale));
+        case Taken::RimWidth:
+            return Value(finite(finite(tyreNumber(view, step.index, fmt) - kRimWidthInset) / kWidthScale));
+    }
+    return previous;
+}
+
+void readFields(EditorState& s, EditorView& view, int count) {
+    Value holder;
+    for (int i = 0; i < count; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        ReadANY(s.link, s.fields.DataAddr[slot], holder, s.fields.DataType[slot]);
+        s.fields.DataValue[slot] = holder;
+    }
+    DataIN_format(s, view);
+}
+
+void writeFields(EditorState& s, int count) {
+    for (int i = 0; i < count; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        WriteANY(s.link, s.fields.DataAddr[slot], s.fields.DataValue[slot], s.fields.DataType[slot]);
+    }
+}
+
+void prepareXRpages(EditorView& view) {
+    view.showPage(0);
+    view.setFrontTyresVisible(true);
+    view.setRearTyreCaption(kCaptionRearTyreSet);
+    view.setCarPicture(kPictureXR);
+}
+
+}  // namespace
+
+void dataLOAD(EditorState& s, EditorView& view) {
+    const std::int16_t car = s.car.CARindex;
+    if (car == kCarXFG) {
+        view.showPage(0);
+        view.setFrontTyresVisible(false);
+        view.setRearTyreCaption(kCaptionSingleTyreSet);
+        view.setCarPicture(kPictureXFG);
+        setXFGaddr(s.fields);
+        getXFdata(s, view);
+    } else if (car == kCarXRG) {
+        prepareXRpages(view);
+        setXRGaddr(s.fields);
+        getXRdata(s, view);
+    } else if (car == kCarXRT) {
+        prepareXRpages(view);
+        setXRTaddr(s.fields);
+        getXRdata(s, view);
+    } else if (car > kCarXRT) {
+        view.FramesHIDE();
+        view.setStatusText(kUnsupportedCar);
+    }
+    // Filling the controls enabled Apply through their change reactions; right after a load there is
+    // nothing to apply.
+    view.setApplyEnabled(false);
+    view.EngineGRAPH();
+}
+
+void getXFdata(EditorState& s, EditorView& view) { readFields(s, view, kXfgFieldCount); }
+
+void getXRdata(EditorState& s, EditorView& view) { readFields(s, view, kFieldCount); }
+
+void DataIN_format(EditorState& s, EditorView& view) {
+    const NumberFormat fmt = s.format();
+    try {
+        for (const InStep& step : kDataInSteps)
+            show(view, step, s.fields.DataValue[static_cast<std::size_t>(step.field)], fmt);
+    } catch (const ConversionError&) {
+        s.dialogs().message(kDataInFailure);
+    }
+}
+
+void Apply_btn_Click(EditorState& s, EditorView& view) {
+    TYPEwrite(s.link);
+    ApplyChanges(s, view);
+}
+
+void ApplyChanges(EditorState& s, EditorView& view) {
+    dataWRITE(s, view);
+    dataLOAD(s, view);
+    // The reload's display updates enabled Apply again.
+    view.setApplyEnabled(false);
+}
+
+void dataWRITE(EditorState& s, EditorView& view) {
+    DataOUT_format(s, view);
+    switch (s.car.CARindex) {
+        case kCarXFG:
+            setXFGaddr(s.fields);
+            WriteXFdata(s);
+            break;
+        case kCarXRG:
+            setXRGaddr(s.fields);
+            WriteXRdata(s);
+            break;
+        case kCarXRT:
+            setXRTaddr(s.fields);
+            WriteXRdata(s);
+            break;
+        default:
+            break;
+    }
+}
+
+void DataOUT_format(EditorState& s, EditorView& view) {
+    const NumberFormat fmt = s.format();
+    try {
+        for (const OutStep& step : kDataOutSteps) {
+            Value& slot = s.fields.DataValue[static_cast<std::size_t>(step.field)];
+            slot = taken(view, step, fmt, slot);
+        }
+    } catch (const ConversionError&) {
+        s.dialogs().message(kDataOutFailure);
+    }
+}
+
+void WriteXFdata(EditorState& s) { writeFields(s, kXfgFieldCount); }
+
+void WriteXRdata(EditorState& s) { writeFields(s, kFieldCount); }
+
+void TYPEwrite(GameLink& link) {
+    for (const CarTypeWrite& w : kCarTypeWrites) WriteANY(link, w.address, Value(w.applyValue), w.type);
+}
+
+}  // namespace morvaine
