@@ -9,9 +9,11 @@
 // ANSI text, CR LF line ends; the reader also takes LF alone.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
@@ -19,13 +21,17 @@
 namespace morvaine {
 
 inline constexpr std::string_view kPresetHeader = "Morvaine, LFS S2 0.5Q";
+// A preset is a few hundred bytes; anything far larger, or with a line this long, is not one of ours.
+inline constexpr std::size_t kPresetMaxFileSize = 1024 * 1024;
+inline constexpr std::size_t kPresetMaxLineLength = 4096;
 
 // The text-file facility: whole files in and out. A save goes to a temporary file in the same folder and
 // replaces the chosen name only when complete, so a failed save leaves an existing file intact.
 class PresetFiles {
 public:
     virtual ~PresetFiles() = default;
-    virtual std::optional<std::string> readFile(const std::filesystem::path& path) = 0;  // nothing: cannot open
+    // Nothing when the file cannot be opened or read, or is larger than kPresetMaxFileSize.
+    virtual std::optional<std::string> readFile(const std::filesystem::path& path) = 0;
     virtual bool writeFile(const std::filesystem::path& path, const std::string& content) = 0;
 };
 
@@ -34,6 +40,8 @@ class DiskPresetFiles final : public PresetFiles {
 public:
     std::optional<std::string> readFile(const std::filesystem::path& path) override;
     bool writeFile(const std::filesystem::path& path, const std::string& content) override;
+    // Where writeFile builds the new file before it replaces `path`: beside it, in the same folder.
+    static std::filesystem::path temporaryPath(const std::filesystem::path& path);
 };
 
 // The whole file for the current car, as PresetSAVE writes it.

@@ -1,0 +1,50 @@
+// Putting the factory values back into the game: the car-type records first, then one or all of the
+// editable cars, each with the same field writers that Apply uses. Nothing is read back and the editor is
+// left alone: it keeps showing the old values until the next load from the game.
+#include "cardata/car_types.h"
+#include "cardata/transfer.h"
+#include "presets/factory_values.h"
+
+namespace morvaine {
+
+void TYPEdefault(GameLink& link) {
+    for (const CarTypeWrite& w : kCarTypeWrites) WriteANY(link, w.address, Value(w.factoryValue), w.type);
+}
+
+namespace {
+
+void restoreXFG(EditorState& s) {
+    XFGdefault(s.fields);
+    setXFGaddr(s.fields);
+    WriteXFdata(s);
+}
+
+void restoreXRG(EditorState& s) {
+    XRGdefault(s.fields);
+    setXRGaddr(s.fields);
+    WriteXRdata(s);
+}
+
+void restoreXRT(EditorState& s) {
+    XRTdefault(s.fields);
+    setXRTaddr(s.fields);
+    WriteXRdata(s);
+}
+
+}  // namespace
+
+void CARdefault(EditorState& s) {
+    TYPEdefault(s.link);
+    if (s.car.CARindex == kCarXFG) restoreXFG(s);
+    if (s.car.CARindex == kCarXRG) restoreXRG(s);
+    if (s.car.CARindex == kCarXRT) restoreXRT(s);
+}
+
+void ALLdefault(EditorState& s) {
+    TYPEdefault(s.link);
+    restoreXFG(s);
+    restoreXRG(s);
+    restoreXRT(s);
+}
+
+}  // namespace morvaine
