@@ -1,0 +1,76 @@
+#include "presets/factory_values.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace morvaine {
+namespace {
+
+TEST(FactoryValues, WholeNumbersAreInt16AndFractionsDoubles) {
+    EXPECT_EQ(factoryValue(1800), Value(std::int16_t{1800}));
+    EXPECT_EQ(factoryValue(0), Value(std::int16_t{0}));
+    EXPECT_EQ(factoryValue(0.45000002), Value(0.45000002));
+    EXPECT_EQ(factoryValue(1298.3925), Value(1298.3925));
+}
+
+TEST(FactoryValues, EachCarFillsItsSlotsWithItsTable) {
+    struct Case { void (*fill)(FieldTables&); int slot; Value expected; };
+    const std::vector<Case> cases = {
+        {XFGdefault, 0, Value(std::int16_t{0})},    {XFGdefault, 2, Value(1298.3925)},
+        {XFGdefault, 3, Value(std::int16_t{12})},   {XFGdefault, 15, Value(0.1071428955)},
+        {XFGdefault, 19, Value(0.19049999)},        {XFGdefault, 20, Value(0.1778)},
+        {XRGdefault, 2, Value(std::int16_t{1800})}, {XRGdefault, 5, Value(0.8543475)},
+        {XRGdefault, 12, Value(std::int16_t{1})},   {XRGdefault, 16, Value(std::int16_t{7})},
+        {XRGdefault, 24, Value(0.1778)},            {XRTdefault, 3, Value(std::int16_t{13})},
+        {XRTdefault, 4, Value(0.85)},               {XRTdefault, 17, Value(0.24499999)},
+        {XRTdefault, 22, Value(0.45000002)},        {XRTdefault, 24, Value(0.2032)},
+    };
+    for (const auto& c : cases) {
+        FieldTables t;
+        c.fill(t);
+        EXPECT_EQ(t.DataValue[c.slot], c.expected) << "slot " << c.slot << ": " << toText(t.DataValue[c.slot], NumberFormat{});
+    }
+}
+
+TEST(FactoryValues, StoredValuesAreTheListedDoublesNotTheirRoundedNeighbours) {
+    FieldTables t;
+    XRTdefault(t);
+    EXPECT_NE(t.DataValue[22], Value(0.45));
+    XFGdefault(t);
+    EXPECT_NE(t.DataValue[19], Value(0.1905));
+    EXPECT_EQ(static_cast<float>(*t.DataValue[2].getIf<double>()), 1298.3925f);
+}
+
+TEST(FactoryValues, TheXfgLeavesTheSlotsItDoesNotUse) {
+    FieldTables t;
+    XRGdefault(t);
+    t.DataValue[25] = Value("spare");
+    XFGdefault(t);
+    EXPECT_EQ(t.DataValue[20], Value(0.1778));
+    EXPECT_EQ(t.DataValue[21], Value(0.185));  // the XRG's front tyre
+    EXPECT_EQ(t.DataValue[24], Value(0.1778));
+    EXPECT_EQ(t.DataValue[25], Value("spare"));
+
+    FieldTables fresh;
+    XFGdefault(fresh);
+    for (int i = kXfgFieldCount; i < kTableSlots; ++i) EXPECT_TRUE(fresh.DataValue[i].isEmpty()) << i;
+}
+
+TEST(FactoryValues, EveryEntryFitsItsFieldsStoredForm) {
+    for (const auto* table : {kXrgFactory.data(), kXrtFactory.data(), kXfgFactory.data()}) {
+        const int count = table == kXfgFactory.data() ? kXfgFieldCount : kFieldCount;
+        for (int i = 0; i < count; ++i) {
+            const Value v = factoryValue(table[i]);
+            if (kFields[i].type == kTypeByte) {
+                EXPECT_NE(v.getIf<std::int16_t>(), nullptr) << i;
+                EXPECT_NO_THROW(toByte(v, NumberFormat{})) << i;
+            } else {
+                EXPECT_NO_THROW(toSingle(v, NumberFormat{})) << i;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace morvaine
