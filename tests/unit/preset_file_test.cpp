@@ -1,0 +1,467 @@
+#include "presets/preset_file.h"
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cardata/car_types.h"
+#include "cardata/transfer.h"
+#include "presets/factory_values.h"
+#include "support/fake_game.h"
+#include "support/recording_view.h"
+
+namespace morvaine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeGame;
+using testing::RecordingView;
+using testing::ScriptedDialogs;
+using Lines = std::vector<std::string>;
+using Message = ScriptedDialogs::Message;
+
+std::string joinLines(const Lines& lines, std::string_view end = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + std::string(end);
+    return text;
+}
+
+// Line n (from 1) of a text with CR LF line ends.
+std::string lineOf(const std::string& text, int n) {
+    std::size_t start = 0;
+    for (int i = 1; i < n; ++i) start = text.find("\r\n", start) + 2;
+    return text.substr(start, text.find("\r\n", start) - start);
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t addressOf(std::int16_t car, int field) {
+    const FieldInfo& f = kFields[static_cast<std::size_t>(field)];
+    return static_cast<std::uint32_t>(car == kCarXFG ? f.xfg.value() : car == kCarXRG ? f.xrg : f.xrt);
+}
+
+bool isCarTypeAddress(std::uint32_t address) {
+    return address >= static_cast<std::uint32_t>(kCarTypeTable) &&
+           address < static_cast<std::uint32_t>(kCarTypeTable + 12 * kCarTypeRecordSize);
+}
+
+// An XRT preset as the program writes it after reading the game, with a displacement the game does not hold.
+Lines xrtPreset(char separator = '.') {
+    Lines lines = {kPresetHeader.data(), "XR GT Turbo", "3", ""};
+    for (std::string v : {"0", "4", "2345", "13", "0.85", "0.71", "1.2", "0.5", "1", "1", "1", "14.1", "1", "7",
+                          "1.1714", "0.458", "5", "0.245", "0.4", "0.2159", "0.2286", "0.225", "0.45", "0.2159",
+                          "0.2032"}) {
+        for (char& c : v)
+            if (c == '.') c = separator;
+        lines.push_back(v);
+    }
+    return lines;
+}
+
+class PresetFileTest : public ::testing::Test {
+protected:
+    FakeGame game;
+    ScriptedDialogs dialogs;
+    RecordingView view;
+    EditorState s{game, dialogs, NumberFormat{'.'}};
+    DiskPresetFiles files;
+    fs::path folder;
+
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("morvaine-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+        TABLESinit(s);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    // The game running with the car's factory values, the car identified and shown in the editor, as when
+    // the Presets page has just been opened; nothing recorded yet.
+    void loadCar(std::int16_t car) {
+        const int count = fieldCountOf(car);
+        for (int i = 0; i < count; ++i) {
+            const double entry = car == kCarXFG ? kXfgFactory[i] : car == kCarXRG ? kXrgFactory[i] : kXrtFactory[i];
+            if (kFields[static_cast<std::size_t>(i)].type == kTypeByte)
+                game.memory[addressOf(car, i)] = static_cast<std::uint8_t>(entry);
+            else
+                game.putFloat(addressOf(car, i), static_cast<float>(entry));
+        }
+        s.car.CARindex = car;
+        s.car.CARname = s.car.CARnames[static_cast<std::size_t>(car)];
+        dataLOAD(s, view);
+        ASSERT_TRUE(dialogs.messages.empty());
+        game.writes.clear();
+        view.calls.clear();
+    }
+
+    void save(const fs::path& path) {
+        dialogs.fileAnswers.push_back(path);
+        PresetSAVE(s, view, files, folder);
+    }
+    void load(const fs::path& path) {
+        dialogs.fileAnswers.push_back(path);
+        PresetLOAD(s, view, files, folder);
+    }
+    // The game untouched and the editor not refilled.
+    void expectNothingChanged(const std::array<Value, kTableSlots>& valuesBefore) {
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_TRUE(view.calls.empty());
+        EXPECT_EQ(s.fields.DataValue, valuesBefore);
+    }
+};
+
+TEST_F(PresetFileTest, FileHoldsHeaderCarIndexBlankValueLinesAndAnOptionalComment) {
+    struct Case { std::int16_t car; std::string comment; int valueLines; };
+    const std::vector<Case> cases = {
+        {kCarXFG, "", 21},
+        {kCarXFG, "  wet,  2 blanks ", 21},
+        {kCarXRG, "", 25},
+        {kCarXRT, "short gears", 25},
+        {8, "", 25},  // any other index takes the long form
+    };
+    for (int i = 0; i < kTableSlots; ++i) s.fields.DataValue[i] = Value(static_cast<std::uint8_t>(100 + i));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("CARindex " + std::to_string(c.car) + ", comment '" + c.comment + "'");
+        s.car.CARindex = c.car;
+        s.car.CARname = s.car.CARnames[static_cast<std::size_t>(c.car)];
+        Lines expected = {"Morvaine, LFS S2 0.5Q", s.car.CARname, std::to_string(c.car), ""};
+        for (int i = 0; i < c.valueLines; ++i) expected.push_back(std::to_string(100 + i));
+        if (!c.comment.empty()) expected.push_back(c.comment);
+        EXPECT_EQ(formatPreset(s, c.comment), joinLines(expected));
+    }
+}
+
+TEST_F(PresetFileTest, ValueLinesAreTheSlotsTextInTheUsersForm) {
+    struct Case { char separator; Value value; std::string line; };
+    const std::vector<Case> cases = {
+        {'.', Value(std::uint8_t{12}), "12"},
+        {'.', Value(std::int16_t{-3}), "-3"},
+        {'.', Value(0.86f), "0.86"},
+        {',', Value(0.86f), "0,86"},
+        {'.', Value(1800.0f), "1800"},
+        {',', Value(0.1071428955), "0,1071428955"},
+        {'.', Value("1,5 as typed"), "1,5 as typed"},  // a text left by a failed load stays as it is
+        {'.', Value(), ""},                            // a slot never read
+    };
+    s.car.CARindex = kCarXRT;
+    for (const Case& c : cases) {
+        s.link.format = NumberFormat{c.separator};
+        s.fields.DataValue[2] = c.value;
+        EXPECT_EQ(lineOf(formatPreset(s, ""), 7), c.line) << c.line;
+    }
+}
+
+TEST_F(PresetFileTest, SaveWritesTheGamesValuesThenAppliesTheEditor) {
+    for (const std::string name : {"fast.mrv", "no extension"}) {
+        SCOPED_TRACE(name);
+        loadCar(kCarXRT);
+        view.comment = "for the long straight";
+        const fs::path target = folder / name;
+        writeBytes(target, std::string(4000, 'x'));  // an older, longer file of that name
+        const std::string expected = formatPreset(s, view.comment);
+
+        save(target);
+
+        EXPECT_EQ(readBytes(target), expected);
+        EXPECT_FALSE(fs::exists(DiskPresetFiles::temporaryPath(target)));
+        EXPECT_TRUE(dialogs.messages.empty());
+        // The apply: every field of the car, no car-type record, and Apply ends disabled.
+        ASSERT_EQ(game.writes.size(), 25u);
+        for (int i = 0; i < 25; ++i) EXPECT_EQ(game.writes[i].address, addressOf(kCarXRT, i));
+        EXPECT_FALSE(view.applyEnabled);
+    }
+}
+
+TEST_F(PresetFileTest, SaveAndLoadBringTheGameBackToTheSavedValues) {
+    for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT}) {
+        SCOPED_TRACE("CARindex " + std::to_string(car));
+        game.memory.clear();
+        loadCar(car);
+        const fs::path file = folder / ("car" + std::to_string(car) + ".mrv");
+        view.comment = "saved";
+        save(file);
+        ASSERT_TRUE(dialogs.messages.empty());
+        const auto saved = game.memory;
+
+        for (int i = 0; i < fieldCountOf(car); ++i) {
+            if (kFields[static_cast<std::size_t>(i)].type == kTypeByte)
+                game.memory[addressOf(car, i)] = 1;
+            else
+                game.putFloat(addressOf(car, i), 3.0f);
+        }
+        ASSERT_NE(game.memory, saved);
+        game.writes.clear();
+        view.comment = "changed since";
+
+        load(file);
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(game.memory, saved);
+        EXPECT_EQ(game.writes.size(), static_cast<std::size_t>(fieldCountOf(car)));
+        for (const auto& w : game.writes) EXPECT_FALSE(isCarTypeAddress(w.address));
+        EXPECT_EQ(view.comment, "saved");
+        EXPECT_FALSE(view.applyEnabled);
+    }
+}
+
+TEST_F(PresetFileTest, PresetOfAnotherCarIsRefusedWithTheNameFromTheFile) {
+    loadCar(kCarXRG);
+    save(folder / "xrg.mrv");
+    game.memory.clear();
+    loadCar(kCarXRT);
+    view.comment = "mine";
+    const auto before = s.fields.DataValue;
+
+    load(folder / "xrg.mrv");
+
+    EXPECT_EQ(dialogs.messages,
+              (std::vector<Message>{{"Could not load this preset. Select the XR GT, and try again.", "Wrong cartype"}}));
+    expectNothingChanged(before);
+    EXPECT_EQ(view.comment, "mine");
+}
+
+TEST_F(PresetFileTest, OnlyLineThreeDecidesTheCar) {
+    struct Case { std::string line1, line2, line3; bool loads; };
+    const std::vector<Case> cases = {
+        {"Morvaine, LFS S2 0.5Q", "XR GT Turbo", "3", true},
+        {"anything at all", "XF GTi", "3", true},  // line 2 names another car
+        {"", "XR GT Turbo", " 3 ", true},
+        {"", "n", "2.6", true},   // rounds to 3
+        {"", "n", "3,4", true},   // written with the other separator
+        {"", "XR GT", "2", false},
+        {"", "Any name at all", "1", false},
+        {"", "n", "2.5", false},  // half to even: 2
+        {"", "n", "3.5", false},  // half to even: 4
+        {"", "n", "0", false},
+    };
+    loadCar(kCarXRT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("line 2 '" + c.line2 + "', line 3 '" + c.line3 + "'");
+        Lines lines = xrtPreset();
+        lines[0] = c.line1;
+        lines[1] = c.line2;
+        lines[2] = c.line3;
+        writeBytes(folder / "p.mrv", joinLines(lines));
+        game.putFloat(addressOf(kCarXRT, 2), 2000.0f);
+        dialogs.messages.clear();
+        game.writes.clear();
+        view.calls.clear();
+        const auto before = s.fields.DataValue;
+
+        load(folder / "p.mrv");
+
+        if (c.loads) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 2)), 2345.0f);
+        } else {
+            EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"Could not load this preset. Select the " + c.line2 +
+                                                                   ", and try again.",
+                                                               "Wrong cartype"}}));
+            expectNothingChanged(before);
+        }
+    }
+}
+
+TEST_F(PresetFileTest, LoadTakesEitherLineEndAndAnOptionalComment) {
+    const std::string xrt = joinLines(xrtPreset());
+    const std::string xrtLf = joinLines(xrtPreset(), "\n");
+    const std::string longest(kPresetMaxLineLength, 'c');
+    struct Case { std::string what, content, comment; };
+    const std::vector<Case> cases = {
+        {"CR LF with a comment", xrt + "tuned\r\n", "tuned"},
+        {"LF alone with a comment", xrtLf + "tuned\n", "tuned"},
+        {"line ends mixed", xrtLf + "tuned\r\n", "tuned"},
+        {"no comment line", xrt, "before"},
+        {"no end after the last value line", xrt.substr(0, xrt.size() - 2), "before"},
+        {"comment without a line end", xrt + " tuned ", " tuned "},
+        {"an empty comment line", xrt + "\r\n", ""},
+        {"lines after the comment", xrt + "tuned\r\nmore\r\n", "tuned"},
+        {"the longest line taken", xrt + longest + "\r\n", longest},
+    };
+    loadCar(kCarXRT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(folder / "p.mrv", c.content);
+        game.putFloat(addressOf(kCarXRT, 2), 2000.0f);
+        dialogs.messages.clear();
+        view.comment = "before";
+
+        load(folder / "p.mrv");
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 2)), 2345.0f);
+        EXPECT_EQ(view.comment, c.comment);
+    }
+}
+
+TEST_F(PresetFileTest, ValuesWrittenWithEitherDecimalSeparatorLoadAsTheSameNumbers) {
+    struct Case { char file, user; };
+    for (const Case& c : std::vector<Case>{{'.', '.'}, {',', '.'}, {'.', ','}, {',', ','}}) {
+        SCOPED_TRACE(std::string("file '") + c.file + "', user '" + c.user + "'");
+        game.memory.clear();
+        s.link.format = NumberFormat{c.user};
+        loadCar(kCarXRT);
+        writeBytes(folder / "p.mrv", joinLines(xrtPreset(c.file)));
+
+        load(folder / "p.mrv");
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 4)), 0.85f);   // Boost
+        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 5)), 0.71f);   // General Power
+        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 14)), 1.1714f);  // EnginePos (F/R)
+        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 17)), 0.245f);  // Wheelsize R
+        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 22)), 0.45f);   // TireProfile F
+    }
+}
+
+TEST_F(PresetFileTest, UnreadablePresetShowsPresetLoadAndChangesNothing) {
+    const Lines xrt = xrtPreset();
+    const std::string valid = joinLines(xrt);
+    Lines withLongValue = xrt;
+    withLongValue[10] = std::string(kPresetMaxLineLength + 1, '1');
+    std::string withNul = valid;
+    withNul[withNul.find("2345")] = '\0';
+    std::string huge = valid + "comment\r\n";
+    while (huge.size() <= kPresetMaxFileSize) huge += std::string(100, 'x') + "\r\n";
+
+    struct Case { std::string what; std::optional<std::string> content; };
+    const std::vector<Case> cases = {
+        {"missing file", std::nullopt},
+        {"empty file", ""},
+        {"ends after line 2", joinLines({xrt[0], xrt[1]})},
+        {"line 3 not a number", joinLines({xrt[0], xrt[1], "three", ""}) + joinLines(Lines(xrt.begin() + 4, xrt.end()))},
+        {"line 3 beyond 16 bits", joinLines({xrt[0], xrt[1], "32771", ""}) + joinLines(Lines(xrt.begin() + 4, xrt.end()))},
+        {"ends after line 4", joinLines(Lines(xrt.begin(), xrt.begin() + 4))},
+        {"ends inside the value lines", joinLines(Lines(xrt.begin(), xrt.begin() + 14))},
+        {"ends one value line short", joinLines(Lines(xrt.begin(), xrt.end() - 1))},
+        {"a value line over 4 KiB", joinLines(withLongValue)},
+        {"a comment line over 4 KiB", valid + std::string(kPresetMaxLineLength + 1, 'c') + "\r\n"},
+        {"a NUL byte", withNul},
+        {"larger than 1 MiB", huge},
+    };
+    loadCar(kCarXRT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = folder / "p.mrv";
+        fs::remove(file);
+        if (c.content) writeBytes(file, *c.content);
+        dialogs.messages.clear();
+        view.comment = "kept";
+
+        load(file);
+
+        EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"PresetLOAD", "Morvaine"}}));
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_TRUE(view.calls.empty());
+        EXPECT_EQ(view.comment, "kept");
+    }
+    // A folder chosen in place of a file.
+    dialogs.messages.clear();
+    load(folder);
+    EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"PresetLOAD", "Morvaine"}}));
+    EXPECT_TRUE(game.writes.empty());
+}
+
+TEST_F(PresetFileTest, FileEndingInsideTheValueLinesLeavesTheLinesReadInTheSlots) {
+    for (char user : {'.', ','}) {
+        SCOPED_TRACE(std::string("user '") + user + "'");
+        game.memory.clear();
+        s.link.format = NumberFormat{user};
+        loadCar(kCarXRT);
+        const auto before = s.fields.DataValue;
+        const Lines xrt = xrtPreset('.');
+        writeBytes(folder / "short.mrv", joinLines(Lines(xrt.begin(), xrt.begin() + 4 + 6)));
+
+        load(folder / "short.mrv");
+
+        EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"PresetLOAD", "Morvaine"}}));
+        EXPECT_TRUE(game.writes.empty());
+        for (int i = 0; i < kTableSlots; ++i) {
+            if (i >= 6) {
+                EXPECT_EQ(s.fields.DataValue[i], before[i]) << "slot " << i;
+                continue;
+            }
+            std::string text = xrt[static_cast<std::size_t>(4 + i)];
+            for (char& ch : text)
+                if (ch == '.') ch = user;
+            EXPECT_EQ(s.fields.DataValue[i], Value(text)) << "slot " << i;
+        }
+        dialogs.messages.clear();
+    }
+}
+
+TEST_F(PresetFileTest, FailedSaveKeepsAnExistingPresetAndDoesNotApply) {
+    struct Case { std::string what; fs::path target; bool folderAtTemporary; bool folderAtTarget; };
+    const std::vector<Case> cases = {
+        {"a folder where the new file is built", folder / "keep.mrv", true, false},
+        {"a folder of the chosen name", folder / "taken.mrv", false, true},
+        {"a folder that does not exist", folder / "absent" / "new.mrv", false, false},
+    };
+    loadCar(kCarXFG);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path temporary = DiskPresetFiles::temporaryPath(c.target);
+        if (c.folderAtTemporary) {
+            writeBytes(c.target, "the old preset\r\n");
+            fs::create_directory(temporary);
+        }
+        if (c.folderAtTarget) fs::create_directory(c.target);
+        dialogs.messages.clear();
+        view.comment = "new";
+
+        save(c.target);
+
+        EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"Error: Preset.PresetLOAD", "Morvaine"}}));
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_TRUE(view.calls.empty());
+        if (c.folderAtTemporary) {
+            EXPECT_EQ(readBytes(c.target), "the old preset\r\n");
+            EXPECT_TRUE(fs::is_directory(temporary));
+        } else {
+            EXPECT_FALSE(fs::exists(temporary));
+        }
+        EXPECT_EQ(fs::is_directory(c.target), c.folderAtTarget);
+    }
+}
+
+TEST_F(PresetFileTest, DialogIsSetUpAfreshAndCancelChangesNothing) {
+    loadCar(kCarXRT);
+    view.comment = "kept";
+    const auto before = s.fields.DataValue;
+    struct Case { FileDialogMode mode; void (*operation)(EditorState&, EditorView&, PresetFiles&, const fs::path&); };
+    for (const Case& c : {Case{FileDialogMode::Save, PresetSAVE}, Case{FileDialogMode::Open, PresetLOAD}}) {
+        dialogs.fileRequests.clear();
+        c.operation(s, view, files, folder);  // no answer prepared: the user cancels
+
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+        const auto& [mode, setup] = dialogs.fileRequests[0];
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(setup.filterName, "Morvaine");
+        EXPECT_EQ(setup.filterPattern, "*.mrv");
+        EXPECT_EQ(setup.fileName, "*.mrv");
+        EXPECT_EQ(setup.initialFolder, folder);
+        EXPECT_TRUE(dialogs.messages.empty());
+        expectNothingChanged(before);
+        EXPECT_EQ(view.comment, "kept");
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
+}  // namespace
+}  // namespace morvaine
