@@ -1,0 +1,111 @@
+// The status poll: lamps, car code and name, search messages, hidden pages, and when a car is loaded.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/status_poll.h"
+#include "car_transfer_fixture.h"
+
+namespace morvaine {
+namespace {
+
+using testing::CarTransferTest;
+using testing::factoryLike;
+using testing::putCar;
+
+constexpr const char* kNoGame = nullptr;
+constexpr const char* kNoCar = "";
+
+struct Tick {
+    const char* car;  // the loaded car's code, kNoCar, or kNoGame when the game's window is gone
+    bool gameLamp;
+    bool carLamp;
+    const char* code;
+    const char* name;
+    const char* status;
+    bool pageShown;
+    int loads;  // loads so far
+};
+
+struct Scenario {
+    const char* what;
+    std::vector<Tick> ticks;
+};
+
+class Poll : public CarTransferTest, public ::testing::WithParamInterface<Scenario> {
+protected:
+    Poll() {
+        for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT}) putCar(game, car, factoryLike(car));
+    }
+    // Every load ends by disabling Apply, and nothing else in a poll touches it.
+    int loads() const { return static_cast<int>(std::count(view.calls.begin(), view.calls.end(), "apply off")); }
+};
+
+TEST_P(Poll, FollowsTheGameTickByTick) {
+    const Scenario& sc = GetParam();
+    for (std::size_t n = 0; n < sc.ticks.size(); ++n) {
+        const Tick& t = sc.ticks[n];
+        game.windowPresent = t.car != kNoGame;
+        if (t.car != kNoGame) game.loadCar(t.car);
+
+        GetLFSstatus(state, view, view);
+
+        SCOPED_TRACE(std::string(sc.what) + ", tick " + std::to_string(n + 1));
+        EXPECT_EQ(view.gameLamp, t.gameLamp);
+        EXPECT_EQ(view.carLamp, t.carLamp);
+        EXPECT_EQ(view.carCode, t.code);
+        EXPECT_EQ(view.carName, t.name);
+        EXPECT_EQ(view.status, t.status);
+        EXPECT_EQ(view.anyPageVisible(), t.pageShown);
+        EXPECT_EQ(loads(), t.loads);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+const char* const kForGame = "Searching for LFS...";
+const char* const kForCar = "Searching for car...";
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, Poll, ::testing::Values(
+    Scenario{"no game", {{kNoGame, false, false, "", "", kForGame, false, 0}}},
+    Scenario{"game without a car",
+             {{kNoGame, false, false, "", "", kForGame, false, 0}, {kNoCar, true, false, "", "", kForCar, false, 0}}},
+    Scenario{"a supported car is loaded once",
+             {{kNoCar, true, false, "", "", kForCar, false, 0},
+              {"XFG", true, true, "XFG", "XF GTi", kForCar, true, 1},
+              {"XFG", true, true, "XFG", "XF GTi", kForCar, true, 1}}},
+    Scenario{"an unsupported car is reported once",
+             {{"RB4", true, true, "RB4", "RB4 GT", "Unsupported car !", false, 1},
+              {"RB4", true, true, "RB4", "RB4 GT", "Unsupported car !", false, 1}}},
+    Scenario{"an uncatalogued code lets the same car load again",
+             {{"XFG", true, true, "XFG", "XF GTi", "", true, 1},
+              {"ABC", true, false, "", "", kForCar, false, 1},
+              {"XFG", true, true, "XFG", "XF GTi", kForCar, true, 2}}},
+    Scenario{"the same car leaving and returning is not reloaded",
+             {{"XRG", true, true, "XRG", "XR GT", "", true, 1},
+              {kNoCar, true, false, "", "", kForCar, false, 1},
+              {"XRG", true, true, "XRG", "XR GT", kForCar, false, 1}}},
+    Scenario{"the game closing and coming back with the same car",
+             {{"XFG", true, true, "XFG", "XF GTi", "", true, 1},
+              {kNoGame, false, false, "", "", kForGame, false, 1},
+              {"XFG", true, true, "XFG", "XF GTi", kForGame, false, 1}}},
+    Scenario{"switching cars loads at the first tick",
+             {{"XFG", true, true, "XFG", "XF GTi", "", true, 1},
+              {"XRG", true, true, "XRG", "XR GT", "", true, 2},
+              {"XRT", true, true, "XRT", "XR GT Turbo", "", true, 3}}}));
+
+TEST_F(CarTransferTest, PollLoadsTheIdentifiedCarsValues) {
+    for (std::int16_t car : {kCarXRG, kCarXRT}) putCar(game, car, factoryLike(car));
+    game.loadCar("XRG");
+    GetLFSstatus(state, view, view);
+    game.loadCar("XRT");
+
+    GetLFSstatus(state, view, view);
+
+    EXPECT_EQ(state.LastCAR, kCarXRT);
+    EXPECT_EQ(view.fieldTexts[4], "0.45");
+    EXPECT_EQ(view.picture, kPictureXR);
+    EXPECT_FALSE(view.applyEnabled);
+}
+
+}  // namespace
+}  // namespace morvaine
