@@ -9,8 +9,9 @@
 // across and 23 up, so the cars look flat; the window stretches them the same way, and an engine
 // position typed in metres lands where it is in the car.
 //
-// Each sample decides by plain comparisons and square roots alone (no sine or cosine tables of the C
-// library), so the bytes come out the same with any conforming compiler on the build machine.
+// Every pixel comes from comparisons, the four basic operations and square roots alone, all exactly
+// rounded in IEEE arithmetic (no sine or cosine, whose last bit differs between C libraries), so the
+// bytes come out the same from any conforming compiler.
 #pragma once
 
 #include <array>
@@ -287,7 +288,7 @@ inline PixelShape toPixels(const Shape& shape) {
 }
 
 inline constexpr double kOutlineWidth = 1.25;  // pixels: at least one full pixel on level edges
-inline constexpr int kSamples = 4;            // per pixel and axis: smooth edges without blur
+inline constexpr int kSamples = 4;             // per pixel and axis: smooth edges without blur
 
 // Averages kSamples x kSamples samples of colourAt (a point in pixel coordinates -> a colour, or
 // nothing where the image is transparent) per pixel.
