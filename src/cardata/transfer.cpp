@@ -5,7 +5,7 @@
 // first step that fails ends the routine and every later control (or DataValue slot) keeps what it held.
 //
 // Arithmetic on raw values follows the value's kind. A 32-bit float read from the game is scaled in
-// 32-bit float, as the game's own numbers are, so that 0.205f shows "205" rather than "205.0000029802".
+// 32-bit float and shown with 7 digits, so that 0.205f shows "205" rather than "204.999998211861".
 // Every other kind is scaled in 64-bit float: texts (as a preset leaves them) are parsed first, an empty
 // slot counts as 0, and the integer kinds are exact there (a byte or a 32-bit integer times 1000 stays far
 // below 2^53), so they multiply as the exact numbers they are.
