@@ -32,16 +32,16 @@ struct Scenario {
     std::vector<Tick> ticks;
 };
 
-class Poll : public CarTransferTest, public ::testing::WithParamInterface<Scenario> {
+class StatusPoll : public CarTransferTest, public ::testing::WithParamInterface<Scenario> {
 protected:
-    Poll() {
+    StatusPoll() {
         for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT}) putCar(game, car, factoryLike(car));
     }
     // Every load ends by disabling Apply, and nothing else in a poll touches it.
     int loads() const { return static_cast<int>(std::count(view.calls.begin(), view.calls.end(), "apply off")); }
 };
 
-TEST_P(Poll, FollowsTheGameTickByTick) {
+TEST_P(StatusPoll, FollowsTheGameTickByTick) {
     const Scenario& sc = GetParam();
     for (std::size_t n = 0; n < sc.ticks.size(); ++n) {
         const Tick& t = sc.ticks[n];
@@ -65,7 +65,7 @@ TEST_P(Poll, FollowsTheGameTickByTick) {
 const char* const kForGame = "Searching for LFS...";
 const char* const kForCar = "Searching for car...";
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Poll, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Scenarios, StatusPoll, ::testing::Values(
     Scenario{"no game", {{kNoGame, false, false, "", "", kForGame, false, 0}}},
     Scenario{"game without a car",
              {{kNoGame, false, false, "", "", kForGame, false, 0}, {kNoCar, true, false, "", "", kForCar, false, 0}}},
