@@ -1,0 +1,16 @@
+// What the program takes from the system at start-up: the user's decimal separator and its own folder.
+#pragma once
+
+#include <filesystem>
+
+#include "base/numbers.h"
+
+namespace morvaine {
+
+// The user's decimal separator from the locale settings; '.' when the locale gives none.
+NumberFormat userNumberFormat();
+
+// The folder that holds the running executable (presets live in "Presets" beside it).
+std::filesystem::path programFolder();
+
+}  // namespace morvaine

@@ -1,0 +1,57 @@
+#include "platform/win32_process.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace morvaine {
+namespace {
+
+HWND toHwnd(WindowHandle w) { return reinterpret_cast<HWND>(w); }
+HANDLE toHandle(ProcessHandle h) { return reinterpret_cast<HANDLE>(h); }
+// Game addresses are 32-bit; in a 64-bit editor they are zero-extended.
+void* toPointer(std::uint32_t address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
+
+// The game link moves at most four bytes per call.
+constexpr std::size_t kMaxTransfer = 8;
+
+}  // namespace
+
+WindowHandle Win32ProcessPort::findWindow(std::string_view title) {
+    const std::string name(title);
+    return reinterpret_cast<WindowHandle>(FindWindowA(nullptr, name.c_str()));
+}
+
+ProcessId Win32ProcessPort::windowProcessId(WindowHandle window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(toHwnd(window), &pid);
+    return pid;
+}
+
+ProcessHandle Win32ProcessPort::openProcess(ProcessId pid, ProcessAccess access) {
+    const DWORD rights = access == ProcessAccess::Read ? PROCESS_VM_READ : PROCESS_VM_WRITE | PROCESS_VM_OPERATION;
+    return reinterpret_cast<ProcessHandle>(OpenProcess(rights, FALSE, pid));
+}
+
+void Win32ProcessPort::readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) {
+    // ReadProcessMemory may copy part of a range before it fails; going through a scratch buffer keeps
+    // the caller's bytes untouched unless the whole read succeeded.
+    std::array<unsigned char, kMaxTransfer> scratch{};
+    if (count == 0 || count > scratch.size()) return;
+    SIZE_T done = 0;
+    if (ReadProcessMemory(toHandle(process), toPointer(address), scratch.data(), count, &done) && done == count)
+        std::memcpy(buffer, scratch.data(), count);
+}
+
+void Win32ProcessPort::writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) {
+    SIZE_T done = 0;
+    WriteProcessMemory(toHandle(process), toPointer(address), buffer, count, &done);
+}
+
+void Win32ProcessPort::closeProcess(ProcessHandle process) {
+    if (process != 0) CloseHandle(toHandle(process));
+}
+
+}  // namespace morvaine

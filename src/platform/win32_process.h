@@ -1,0 +1,19 @@
+// The process port over the real Win32 calls. Each method is one call; nothing is kept between calls,
+// so the game link alone decides when a process is opened and closed.
+#pragma once
+
+#include "game/process_port.h"
+
+namespace morvaine {
+
+class Win32ProcessPort final : public ProcessPort {
+public:
+    WindowHandle findWindow(std::string_view title) override;
+    ProcessId windowProcessId(WindowHandle window) override;
+    ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override;
+    void readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
+    void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;
+    void closeProcess(ProcessHandle process) override;
+};
+
+}  // namespace morvaine
