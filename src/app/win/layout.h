@@ -1,0 +1,92 @@
+// The main window's layout as data: every control with its role, index, container, rectangle in twips
+// (1/1440 inch, relative to its container), font, text and tooltip, and the window's colours. The window
+// builds itself from this table, converting twips with the system DPI; a change of layout is one row.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <string_view>
+
+namespace morvaine::win {
+
+struct TwipRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+// What a control is to the program. Together with its index this names every control (Field 14 is
+// Data_txt(14), List 3 is Data_cmb(3), Tyre 0 is Data_WHL(0), Page 2 is DATA_frame(2), ...).
+enum class Role {
+    Form,          // the window itself, as a container
+    GameLamp,      // LFS_led
+    CarLamp,       // CAR_led
+    CarCode,       // CarID_txt
+    CarName,       // CarName_txt
+    Background,    // LCDback_text
+    Menu,          // Menu_frame
+    StartPanel,    // Start_frame
+    StatusLabel,   // Status_lbl
+    Page,          // DATA_frame(k)
+    PageButton,    // FRAME_cmd(k)
+    Apply,         // Apply_btn
+    NameLabel,     // the name column of a page, indexed by field
+    Field,         // Data_txt(i)
+    List,          // Data_cmb(k)
+    Tyre,          // Data_WHL(k)
+    RearGroup,     // RearTire_frm
+    FrontGroup,    // FrontTire_frm
+    Picture,       // Engine_pic
+    CommentLabel,  // "Enter Preset comments:"
+    Comment,       // PresetCmt_txt
+    LoadPreset,    // LoadPreset_btn
+    SavePreset,    // SavePreset_btn
+    Warning,       // the warning on the Default page
+    DefaultCar,    // DefCar_btn
+    DefaultAll,    // DefAll_btn
+};
+
+enum class FontRole { Gui, Arial975, Arial975Italic, Arial9, Lucida825, Comic825 };
+
+struct Host {
+    Role role;
+    int index;
+};
+inline constexpr Host kForm{Role::Form, 0};
+
+struct ControlSpec {
+    Role role;
+    int index;
+    Host host;  // the container; it comes earlier in the table
+    TwipRect rect;
+    FontRole font;
+    std::string_view text;
+    std::string_view tooltip;
+    bool visible = true;  // at creation; start-up shows the status panel
+    bool enabled = true;
+};
+
+// In creation order: containers before what they hold.
+std::span<const ControlSpec> mainWindowLayout();
+
+// Outer rectangle of the window on the screen, frame included.
+inline constexpr TwipRect kWindowRect{100, 150, 3105, 5990};
+// The place of the status panel and of every page: they lie one above the other.
+inline constexpr TwipRect kPageRect{120, 1260, 2775, 3820};
+inline constexpr std::string_view kWindowCaption = "Morvaine S2";
+inline constexpr int kPageCount = 6;  // DATA_frame(0..5); the sixth has no content and is never shown
+inline constexpr int kDisabledPage = 5;
+
+inline constexpr COLORREF kWindowColour = RGB(184, 191, 199);
+inline constexpr COLORREF kPanelColour = RGB(175, 186, 203);
+inline constexpr COLORREF kActionColour = RGB(181, 186, 191);
+inline constexpr COLORREF kCarBoxColour = RGB(186, 197, 194);
+inline constexpr COLORREF kLampOffColour = RGB(192, 0, 0);
+inline constexpr COLORREF kLampOnColour = RGB(0, 255, 0);
+inline constexpr COLORREF kSelectedPageColour = RGB(120, 200, 72);
+inline constexpr COLORREF kGraphMarkColour = RGB(255, 0, 0);
+inline constexpr COLORREF kStartCircleColour = RGB(255, 0, 255);
+
+}  // namespace morvaine::win

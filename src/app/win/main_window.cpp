@@ -1,0 +1,706 @@
+#include "app/win/main_window.h"
+
+#include <commctrl.h>
+
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include "base/numbers.h"
+#include "cardata/fields.h"
+#include "cardata/transfer.h"
+#include "presets/factory_values.h"
+
+namespace morvaine::win {
+
+namespace {
+
+constexpr int kFirstControlId = 2000;  // above the ids that combo boxes give their own children
+constexpr double kMarkRadius = 0.05;   // in units of the graph's horizontal scale
+constexpr double kStartCircleRadius = 1.0;
+constexpr int kFieldEnginePosX = 14;
+constexpr int kFieldEnginePosY = 15;
+// Room for the open list of a drop-down below its closed height, in twips.
+constexpr int kDroppedListTwips = 3000;
+
+// Marks a poll or a user command as running for its whole length, modal dialogs included.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : flag_(flag), previous_(std::exchange(flag, true)) {}
+    ~BusyScope() { flag_ = previous_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& flag_;
+    bool previous_;
+};
+
+bool isButton(Role role) {
+    switch (role) {
+    case Role::PageButton:
+    case Role::Apply:
+    case Role::LoadPreset:
+    case Role::SavePreset:
+    case Role::DefaultCar:
+    case Role::DefaultAll: return true;
+    default: return false;
+    }
+}
+
+bool isPanel(Role role) {
+    switch (role) {
+    case Role::Menu:
+    case Role::StartPanel:
+    case Role::Page:
+    case Role::RearGroup:
+    case Role::FrontGroup: return true;
+    default: return false;
+    }
+}
+
+// The 32-bit float a position text stands for, when it is a number that fits one.
+std::optional<float> singleOf(std::string_view text, NumberFormat format) {
+    const std::optional<double> v = parseNumber(text, format);
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(EditorState& state, PresetFiles& files, std::filesystem::path presetsFolder)
+    : state_(state), files_(files), presetsFolder_(std::move(presetsFolder)) {}
+
+MainWindow::~MainWindow() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
+    if (hwnd_) return false;
+    instance_ = instance;
+    quitOnClose_ = quitOnClose;
+
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (!registerPanelClass(instance) || !PictureControl::registerClass(instance)) return false;
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (!GetClassInfoExW(instance, kMainWindowClass, &wc)) {
+        wc.lpfnWndProc = windowProc;
+        wc.hInstance = instance;
+        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kMainWindowClass;
+        if (!RegisterClassExW(&wc)) return false;
+    }
+
+    // The layout is in twips; the system DPI turns it into pixels once, here.
+    if (HDC screen = GetDC(nullptr)) {
+        dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+    }
+    if (dpi_ <= 0) dpi_ = 96;
+
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    const RECT outer = pixels(kWindowRect);
+    CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kMainWindowClass, L"", style, outer.left, outer.top,
+                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
+    if (!hwnd_) return false;
+    if (startTimer) SetTimer(hwnd_, kPollTimerId, kPollIntervalMs, nullptr);
+    return true;
+}
+
+LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCCREATE) {
+        self = static_cast<MainWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        self->tooltip_ = nullptr;
+        self->slots_.clear();
+        self->slotByHwnd_.clear();
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    return self->handle(msg, wParam, lParam);
+}
+
+LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_CREATE: return onCreate() ? 0 : -1;
+    case WM_DESTROY: onDestroy(); return 0;
+    case WM_COMMAND: onCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam)); return 0;
+    case WM_DRAWITEM:
+        if (onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+        break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return onCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focusBeforeDeactivation_ = GetFocus();
+        } else if (focusBeforeDeactivation_ && IsChild(hwnd_, focusBeforeDeactivation_)) {
+            SetFocus(focusBeforeDeactivation_);
+            return 0;
+        }
+        break;
+    case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
+    default: break;
+    }
+    return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Building the window
+
+bool MainWindow::onCreate() {
+    SetWindowTextA(hwnd_, std::string(kWindowCaption).c_str());
+    createFonts();
+    createBrushes();
+    panelLook_ = {kPanelColour, panelBrush_.get(), font(FontRole::Gui)};
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
+                               nullptr);
+    if (!createControls()) return false;
+    setZOrder();
+    Form_Load();
+    return true;
+}
+
+void MainWindow::createFonts() {
+    auto make = [this](const wchar_t* face, int centipoints, bool italic) {
+        return Font(CreateFontW(-MulDiv(centipoints, dpi_, 7200), 0, 0, 0, FW_NORMAL, italic, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, face));
+    };
+    fonts_[static_cast<int>(FontRole::Arial975)] = make(L"Arial", 975, false);
+    fonts_[static_cast<int>(FontRole::Arial975Italic)] = make(L"Arial", 975, true);
+    fonts_[static_cast<int>(FontRole::Arial9)] = make(L"Arial", 900, false);
+    fonts_[static_cast<int>(FontRole::Lucida825)] = make(L"Lucida Console", 825, false);
+    fonts_[static_cast<int>(FontRole::Comic825)] = make(L"Comic Sans MS", 825, false);
+}
+
+void MainWindow::createBrushes() {
+    windowBrush_.reset(CreateSolidBrush(kWindowColour));
+    panelBrush_.reset(CreateSolidBrush(kPanelColour));
+    actionBrush_.reset(CreateSolidBrush(kActionColour));
+    carBoxBrush_.reset(CreateSolidBrush(kCarBoxColour));
+    lampOffBrush_.reset(CreateSolidBrush(kLampOffColour));
+    lampOnBrush_.reset(CreateSolidBrush(kLampOnColour));
+    selectedBrush_.reset(CreateSolidBrush(kSelectedPageColour));
+}
+
+HFONT MainWindow::font(FontRole role) const {
+    if (role != FontRole::Gui) {
+        if (HFONT f = fonts_[static_cast<int>(role)].get()) return f;
+    }
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+RECT MainWindow::pixels(const TwipRect& r) const {
+    const int left = px(r.left);
+    const int top = px(r.top);
+    return {left, top, left + px(r.width), top + px(r.height)};
+}
+
+bool MainWindow::createControls() {
+    const auto layout = mainWindowLayout();
+    slots_.reserve(layout.size());
+    for (const ControlSpec& spec : layout) {
+        HWND parent = spec.host.role == Role::Form ? hwnd_ : control(spec.host.role, spec.host.index);
+        if (!parent) return false;
+        HWND h = createControl(spec, parent, pixels(spec.rect));
+        if (!h) return false;
+        slotByHwnd_[h] = slots_.size();
+        slots_.push_back({&spec, h});
+
+        if (!isPanel(spec.role) && spec.role != Role::Picture)
+            SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font(spec.font)), FALSE);
+        if (spec.role == Role::List) {
+            for (std::string_view item : kLists.at(static_cast<std::size_t>(spec.index)).items)
+                SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
+            fitListHeight(h, px(spec.rect.height));
+        }
+        if (!spec.tooltip.empty()) addTooltip(h, spec.tooltip);
+    }
+    return true;
+}
+
+HWND MainWindow::createControl(const ControlSpec& spec, HWND parent, const RECT& r) {
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(slots_.size())));
+    const std::string text(spec.text);
+    const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | (spec.visible ? WS_VISIBLE : 0) | (spec.enabled ? 0 : WS_DISABLED);
+    auto make = [&](DWORD exStyle, const char* cls, DWORD style, int h) {
+        return CreateWindowExA(exStyle, cls, text.c_str(), common | style, r.left, r.top, width, h, parent, id,
+                               instance_, nullptr);
+    };
+
+    switch (spec.role) {
+    case Role::GameLamp:
+    case Role::CarLamp:
+        // SS_NOTIFY lets the lamp take the mouse, which its tooltip needs.
+        return make(WS_EX_CLIENTEDGE, "STATIC", SS_NOTIFY, height);
+    case Role::CarCode:
+    case Role::CarName: return make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, height);
+    case Role::Background: return make(WS_EX_CLIENTEDGE, "STATIC", 0, height);
+    case Role::Menu:
+    case Role::StartPanel:
+    case Role::Page:
+    case Role::RearGroup:
+    case Role::FrontGroup: return createPanel(parent, r, text.c_str(), spec.visible, panelLook_, instance_);
+    case Role::StatusLabel:
+    case Role::CommentLabel:
+    case Role::Warning: return make(0, "STATIC", SS_CENTER | SS_NOPREFIX, height);
+    case Role::NameLabel: return make(0, "STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, height);
+    case Role::Field:
+    case Role::Tyre:
+    case Role::Comment: return make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL, height);
+    case Role::List:
+        return make(0, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                    height + px(kDroppedListTwips));
+    case Role::Picture: return picture_.create(parent, r, kFirstControlId + static_cast<int>(slots_.size()), instance_);
+    case Role::PageButton:
+    case Role::Apply:
+    case Role::LoadPreset:
+    case Role::SavePreset:
+    case Role::DefaultCar:
+    case Role::DefaultAll: return make(0, "BUTTON", WS_TABSTOP | BS_OWNERDRAW, height);
+    case Role::Form: break;
+    }
+    return nullptr;
+}
+
+// The closed height of a drop-down follows its font; the layout wants its own.
+void MainWindow::fitListHeight(HWND list, int height) {
+    RECT outer;
+    GetWindowRect(list, &outer);
+    const int current = outer.bottom - outer.top;
+    const auto item = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    if (item > 0 && current != height)
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + height - current);
+}
+
+void MainWindow::addTooltip(HWND control, std::string_view text) {
+    if (!tooltip_) return;
+    std::string copy(text);
+    auto add = [&](HWND tool) {
+        TTTOOLINFOA info{};
+        info.cbSize = TTTOOLINFOA_V2_SIZE;
+        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        info.hwnd = GetParent(tool);
+        info.uId = reinterpret_cast<UINT_PTR>(tool);
+        info.lpszText = copy.data();
+        SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+    };
+    add(control);
+    // Over a drop-down's text part the mouse belongs to the inner edit box, which needs the tip too.
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    if (GetComboBoxInfo(control, &combo) && combo.hwndItem) add(combo.hwndItem);
+}
+
+std::string MainWindow::tooltipText(HWND control) const {
+    if (!tooltip_ || !control) return {};
+    char buffer[512] = {};
+    TTTOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.hwnd = GetParent(control);
+    info.uId = reinterpret_cast<UINT_PTR>(control);
+    if (!SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info))) return {};
+    info.lpszText = buffer;
+    SendMessageA(tooltip_, TTM_GETTEXTA, sizeof buffer, reinterpret_cast<LPARAM>(&info));
+    return buffer;
+}
+
+// Top to bottom. The pages cover the status panel, a higher page covers a lower one, and the background
+// panel lies under everything. The dialog manager tabs in this order too.
+void MainWindow::setZOrder() {
+    std::vector<HWND> order = {control(Role::GameLamp), control(Role::CarLamp), control(Role::CarCode),
+                               control(Role::CarName), control(Role::Menu)};
+    for (int k = kPageCount - 1; k >= 0; --k) order.push_back(DATA_frame(k));
+    order.push_back(control(Role::StartPanel));
+    order.push_back(control(Role::Apply));
+    order.push_back(control(Role::Background));
+
+    HWND above = HWND_TOP;
+    for (HWND h : order) {
+        SetWindowPos(h, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = h;
+    }
+}
+
+HWND MainWindow::control(Role role, int index) const {
+    for (const Slot& slot : slots_)
+        if (slot.spec->role == role && slot.spec->index == index) return slot.hwnd;
+    return nullptr;
+}
+
+const MainWindow::Slot* MainWindow::slotOf(HWND hwnd) const {
+    const auto it = slotByHwnd_.find(hwnd);
+    return it == slotByHwnd_.end() ? nullptr : &slots_[it->second];
+}
+
+std::string MainWindow::textOf(HWND hwnd) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start-up and shutdown
+
+void MainWindow::Form_Load() {
+    FormSETUP();
+    TABLESinit(state_);
+    ShowWindow(control(Role::StartPanel), SW_SHOWNA);
+    picture_.drawCircle(0.0, 0.0, kStartCircleRadius, kStartCircleColour);
+    ready_ = true;
+}
+
+void MainWindow::FormSETUP() {
+    const RECT outer = pixels(kWindowRect);
+    SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT place = pixels(kPageRect);
+    auto moveToPlace = [&](HWND h) {
+        SetWindowPos(h, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    moveToPlace(control(Role::StartPanel));
+    for (int k = 0; k < kPageCount; ++k) moveToPlace(DATA_frame(k));
+}
+
+void MainWindow::onDestroy() {
+    // Form_Unload: nothing is saved and nothing is written to the game.
+    KillTimer(hwnd_, kPollTimerId);
+    if (quitOnClose_) PostQuitMessage(0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Events
+
+void MainWindow::onTimer(UINT_PTR id) {
+    if (id == kPollTimerId) GetData_tmr_Timer();
+}
+
+void MainWindow::GetData_tmr_Timer() { poll(); }
+
+void MainWindow::poll() {
+    // A modal message box inside a load (or inside a user's command) lets ticks through; a poll then
+    // would run in the middle of the other work, so the tick is dropped and the next one polls.
+    if (busy_) return;
+    BusyScope busy(busy_);
+    GetLFSstatus(state_, *this, *this);
+}
+
+void MainWindow::onCommand(HWND from, int code) {
+    const Slot* slot = slotOf(from);
+    if (!slot || !ready_) return;
+    const int index = slot->spec->index;
+    switch (slot->spec->role) {
+    case Role::PageButton:
+        if (code == BN_CLICKED) FRAME_cmd_Click(index);
+        break;
+    case Role::List:
+        if (code == CBN_SELCHANGE) Data_cmb_Click(index);
+        break;
+    case Role::Field:
+        if (code == EN_CHANGE) Data_txt_Change(index);
+        break;
+    case Role::Tyre:
+        if (code == EN_CHANGE) Data_WHL_Change(index);
+        break;
+    case Role::Apply:
+        if (code == BN_CLICKED) Apply_btn_Click();
+        break;
+    case Role::SavePreset:
+        if (code == BN_CLICKED) SavePreset_btn_Click();
+        break;
+    case Role::LoadPreset:
+        if (code == BN_CLICKED) LoadPreset_btn_Click();
+        break;
+    case Role::DefaultCar:
+        if (code == BN_CLICKED) DefCar_btn_Click();
+        break;
+    case Role::DefaultAll:
+        if (code == BN_CLICKED) DefAll_btn_Click();
+        break;
+    default: break;
+    }
+}
+
+void MainWindow::FRAME_cmd_Click(int k) {
+    BusyScope busy(busy_);
+    for (int i = 0; i < kPageCount; ++i) {
+        setPageVisible(i, false);
+        pageSelected_[static_cast<std::size_t>(i)] = false;
+    }
+    setPageVisible(k, true);
+    pageSelected_[static_cast<std::size_t>(k)] = true;
+    for (int i = 0; i < kPageCount; ++i) InvalidateRect(FRAME_cmd(i), nullptr, FALSE);
+    keepTabInPageInView();
+    dataLOAD(state_, *this);
+}
+
+void MainWindow::Data_cmb_Click(int) { setApplyEnabled(true); }
+
+void MainWindow::Data_txt_Change(int i) {
+    setApplyEnabled(true);
+    if (i == kFieldEnginePosX || i == kFieldEnginePosY) EngineGRAPH();
+}
+
+void MainWindow::Data_WHL_Change(int) { setApplyEnabled(true); }
+
+void MainWindow::Apply_btn_Click() {
+    BusyScope busy(busy_);
+    morvaine::Apply_btn_Click(state_, *this);
+}
+
+void MainWindow::SavePreset_btn_Click() {
+    BusyScope busy(busy_);
+    PresetSAVE(state_, *this, files_, presetsFolder_);
+}
+
+void MainWindow::LoadPreset_btn_Click() {
+    BusyScope busy(busy_);
+    PresetLOAD(state_, *this, files_, presetsFolder_);
+}
+
+void MainWindow::DefCar_btn_Click() {
+    BusyScope busy(busy_);
+    CARdefault(state_);
+}
+
+void MainWindow::DefAll_btn_Click() {
+    BusyScope busy(busy_);
+    ALLdefault(state_);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Painting
+
+void MainWindow::onEraseBackground(HDC dc) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    FillRect(dc, &client, windowBrush_.get());
+}
+
+COLORREF MainWindow::pageButtonColour(int k) const {
+    if (k < 0 || k >= kPageCount) return kPanelColour;
+    return pageSelected_[static_cast<std::size_t>(k)] ? kSelectedPageColour : kPanelColour;
+}
+
+bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
+    const Slot* slot = slotOf(item.hwndItem);
+    if (!slot || item.CtlType != ODT_BUTTON || !isButton(slot->spec->role)) return false;
+
+    const bool pageButton = slot->spec->role == Role::PageButton;
+    const bool selectedPage = pageButton && pageButtonColour(slot->spec->index) == kSelectedPageColour;
+    HBRUSH fill = pageButton ? (selectedPage ? selectedBrush_.get() : panelBrush_.get()) : actionBrush_.get();
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    FillRect(dc, &r, fill);
+    DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+
+    const std::string caption = textOf(item.hwndItem);
+    SelectedObject captionFont(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    RECT text = r;
+    if (pressed) OffsetRect(&text, 1, 1);
+    const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    if (disabled) {
+        // The etched look of a disabled caption: a light copy one pixel down and right, grey on top.
+        OffsetRect(&text, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+        DrawTextA(dc, caption.c_str(), -1, &text, format);
+        OffsetRect(&text, -1, -1);
+        SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
+        DrawTextA(dc, caption.c_str(), -1, &text, format);
+    } else {
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        DrawTextA(dc, caption.c_str(), -1, &text, format);
+    }
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        RECT focus = r;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(dc, &focus);
+    }
+    return true;
+}
+
+LRESULT MainWindow::onCtlColor(UINT msg, HDC dc, HWND from) {
+    auto paint = [dc](COLORREF colour, const Brush& brush) {
+        SetBkColor(dc, colour);
+        return reinterpret_cast<LRESULT>(brush.get());
+    };
+    if (const Slot* slot = slotOf(from)) {
+        switch (slot->spec->role) {
+        case Role::GameLamp: return paint(gameLampColour(), gameLampOn_ ? lampOnBrush_ : lampOffBrush_);
+        case Role::CarLamp: return paint(carLampColour(), carLampOn_ ? lampOnBrush_ : lampOffBrush_);
+        case Role::CarCode:
+        case Role::CarName: return paint(kCarBoxColour, carBoxBrush_);
+        case Role::Background:
+        case Role::NameLabel:
+        case Role::CommentLabel:
+        case Role::Warning: return paint(kPanelColour, panelBrush_);
+        case Role::StatusLabel: return paint(kActionColour, actionBrush_);
+        default: break;
+        }
+    }
+    return DefWindowProcW(hwnd_, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(from));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pages
+
+void MainWindow::setPageVisible(int k, bool visible) {
+    if (HWND page = DATA_frame(k)) ShowWindow(page, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+// Lower pages stay visible beneath the one in view; only the page in view lets Tab into its fields.
+void MainWindow::keepTabInPageInView() {
+    int inView = -1;
+    for (int k = kPageCount - 1; k >= 0 && inView < 0; --k)
+        if (GetWindowLongPtrW(DATA_frame(k), GWL_STYLE) & WS_VISIBLE) inView = k;
+    for (int k = 0; k < kPageCount; ++k) {
+        HWND page = DATA_frame(k);
+        const LONG_PTR ex = GetWindowLongPtrW(page, GWL_EXSTYLE);
+        const LONG_PTR wanted = k == inView ? (ex | WS_EX_CONTROLPARENT) : (ex & ~static_cast<LONG_PTR>(WS_EX_CONTROLPARENT));
+        if (wanted != ex) SetWindowLongPtrW(page, GWL_EXSTYLE, wanted);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// EditorView
+
+std::string MainWindow::fieldText(int index) {
+    HWND box = Data_txt(index);
+    return box ? textOf(box) : std::string();
+}
+
+void MainWindow::setFieldText(int index, std::string_view text) {
+    if (HWND box = Data_txt(index)) SetWindowTextA(box, std::string(text).c_str());
+}
+
+int MainWindow::listPosition(int list) {
+    HWND box = Data_cmb(list);
+    if (!box) return -1;
+    const auto selected = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
+    if (selected != CB_ERR) return selected;
+    // A typed text that is exactly one of the items counts as that item.
+    const std::string typed = textOf(box);
+    const auto& items = kLists.at(static_cast<std::size_t>(list)).items;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == typed) return static_cast<int>(i);
+    return -1;
+}
+
+void MainWindow::setListPosition(int list, int position) {
+    HWND box = Data_cmb(list);
+    if (!box) return;
+    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+    // CB_SETCURSEL does not notify; a change by the program counts as a choice all the same.
+    Data_cmb_Click(list);
+}
+
+std::string MainWindow::tyreText(int box) {
+    HWND h = Data_WHL(box);
+    return h ? textOf(h) : std::string();
+}
+
+void MainWindow::setTyreText(int box, std::string_view text) {
+    if (HWND h = Data_WHL(box)) SetWindowTextA(h, std::string(text).c_str());
+}
+
+void MainWindow::showPage(int page) {
+    setPageVisible(page, true);
+    keepTabInPageInView();
+}
+
+void MainWindow::FramesHIDE() {
+    for (int k = 0; k < kPageCount; ++k) setPageVisible(k, false);
+    keepTabInPageInView();
+}
+
+void MainWindow::setFrontTyresVisible(bool visible) {
+    if (HWND group = control(Role::FrontGroup)) ShowWindow(group, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void MainWindow::setRearTyreCaption(std::string_view caption) {
+    if (HWND group = control(Role::RearGroup)) SetWindowTextA(group, std::string(caption).c_str());
+}
+
+void MainWindow::setCarPicture(int bitmapId) {
+    Bitmap* slot = bitmapId == kPictureXFG ? &carPictures_[0] : bitmapId == kPictureXR ? &carPictures_[1] : nullptr;
+    if (!slot) {
+        picture_.setPicture(nullptr);
+        return;
+    }
+    if (!*slot) slot->reset(LoadBitmapW(instance_, MAKEINTRESOURCEW(bitmapId)));
+    picture_.setPicture(slot->get());
+}
+
+void MainWindow::setApplyEnabled(bool enabled) {
+    HWND apply = control(Role::Apply);
+    if (!apply) return;
+    // A disabled button keeps no focus that the keyboard could use; hand it on as a dialog would.
+    if (!enabled && GetFocus() == apply) {
+        if (HWND next = GetNextDlgTabItem(hwnd_, apply, FALSE); next && next != apply) SetFocus(next);
+    }
+    EnableWindow(apply, enabled);
+}
+
+void MainWindow::setStatusText(std::string_view text) {
+    if (HWND label = control(Role::StatusLabel)) SetWindowTextA(label, std::string(text).c_str());
+}
+
+std::string MainWindow::presetComment() {
+    HWND box = control(Role::Comment);
+    return box ? textOf(box) : std::string();
+}
+
+void MainWindow::setPresetComment(std::string_view text) {
+    if (HWND box = control(Role::Comment)) SetWindowTextA(box, std::string(text).c_str());
+}
+
+// A position text that is no number (empty, a lone sign, letters) leaves the graph cleared.
+void MainWindow::EngineGRAPH() {
+    picture_.clear();
+    const std::optional<float> x = singleOf(fieldText(kFieldEnginePosX), state_.format());
+    const std::optional<float> y = singleOf(fieldText(kFieldEnginePosY), state_.format());
+    if (x && y) picture_.drawCircle(*x, *y, kMarkRadius, kGraphMarkColour);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// StatusStrip
+
+void MainWindow::setGameLamp(bool on) {
+    gameLampOn_ = on;
+    InvalidateRect(control(Role::GameLamp), nullptr, TRUE);
+}
+
+void MainWindow::setCarLamp(bool on) {
+    carLampOn_ = on;
+    InvalidateRect(control(Role::CarLamp), nullptr, TRUE);
+}
+
+void MainWindow::setCarCode(std::string_view code) {
+    if (HWND box = control(Role::CarCode)) SetWindowTextA(box, std::string(code).c_str());
+}
+
+void MainWindow::setCarName(std::string_view name) {
+    if (HWND box = control(Role::CarName)) SetWindowTextA(box, std::string(name).c_str());
+}
+
+}  // namespace morvaine::win

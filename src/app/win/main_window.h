@@ -1,0 +1,160 @@
+// frmMain, the program's one window: the status strip, the page buttons, the stacked pages with the
+// field controls, the engine-position graph and "Apply". It is the editor view and the status strip of
+// the core, implemented with real controls: setting a control's text fires the same change handler as
+// the user's typing does. Everything runs on the thread that created it.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/status_poll.h"
+#include "app/win/gdi_handles.h"
+#include "app/win/layout.h"
+#include "app/win/panel_control.h"
+#include "app/win/picture_control.h"
+#include "cardata/editor_state.h"
+#include "cardata/editor_view.h"
+#include "presets/preset_file.h"
+
+namespace morvaine::win {
+
+inline constexpr wchar_t kMainWindowClass[] = L"MorvaineMain";
+inline constexpr UINT_PTR kPollTimerId = 1;
+
+class MainWindow final : public EditorView, public StatusStrip {
+public:
+    MainWindow(EditorState& state, PresetFiles& files, std::filesystem::path presetsFolder);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Creates the window and runs its start-up; the window stays hidden until shown. Without the timer
+    // nothing polls on its own (tests drive poll() themselves). Closing the window ends the message
+    // loop only when quitOnClose is set.
+    bool create(HINSTANCE instance, bool startTimer = true, bool quitOnClose = true);
+    HWND hwnd() const { return hwnd_; }
+
+    // One tick of GetData_tmr.
+    void poll();
+
+    // The controls, by role and index (nullptr for a control that does not exist).
+    HWND control(Role role, int index = 0) const;
+    HWND Data_txt(int i) const { return control(Role::Field, i); }
+    HWND Data_cmb(int k) const { return control(Role::List, k); }
+    HWND Data_WHL(int k) const { return control(Role::Tyre, k); }
+    HWND FRAME_cmd(int k) const { return control(Role::PageButton, k); }
+    HWND DATA_frame(int k) const { return control(Role::Page, k); }
+
+    COLORREF gameLampColour() const { return lampColour(gameLampOn_); }
+    COLORREF carLampColour() const { return lampColour(carLampOn_); }
+    COLORREF pageButtonColour(int k) const;
+    // The tooltip of a control, "" when it has none.
+    std::string tooltipText(HWND control) const;
+    // The graph as it would be painted now.
+    PictureSnapshot graphSnapshot() const { return picture_.snapshot(); }
+
+    // EditorView
+    std::string fieldText(int index) override;
+    void setFieldText(int index, std::string_view text) override;
+    int listPosition(int list) override;
+    void setListPosition(int list, int position) override;
+    std::string tyreText(int box) override;
+    void setTyreText(int box, std::string_view text) override;
+    void showPage(int page) override;
+    void FramesHIDE() override;
+    void setFrontTyresVisible(bool visible) override;
+    void setRearTyreCaption(std::string_view caption) override;
+    void setCarPicture(int bitmapId) override;
+    void setApplyEnabled(bool enabled) override;
+    void setStatusText(std::string_view text) override;
+    std::string presetComment() override;
+    void setPresetComment(std::string_view text) override;
+    void EngineGRAPH() override;
+
+    // StatusStrip
+    void setGameLamp(bool on) override;
+    void setCarLamp(bool on) override;
+    void setCarCode(std::string_view code) override;
+    void setCarName(std::string_view name) override;
+
+private:
+    struct Slot {
+        const ControlSpec* spec;
+        HWND hwnd;
+    };
+
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    bool onCreate();
+    void onDestroy();
+    void onCommand(HWND from, int code);
+    bool onDrawItem(const DRAWITEMSTRUCT& item);
+    LRESULT onCtlColor(UINT msg, HDC dc, HWND from);
+    void onEraseBackground(HDC dc);
+    void onActivate(bool active);
+    void onTimer(UINT_PTR id);
+
+    // The window's own events.
+    void Form_Load();
+    void FormSETUP();
+    void FRAME_cmd_Click(int k);
+    void Data_cmb_Click(int k);
+    void Data_txt_Change(int i);
+    void Data_WHL_Change(int k);
+    void GetData_tmr_Timer();
+    void Apply_btn_Click();
+    void SavePreset_btn_Click();
+    void LoadPreset_btn_Click();
+    void DefCar_btn_Click();
+    void DefAll_btn_Click();
+
+    void createFonts();
+    void createBrushes();
+    bool createControls();
+    HWND createControl(const ControlSpec& spec, HWND parent, const RECT& rect);
+    void addTooltip(HWND control, std::string_view text);
+    void fitListHeight(HWND list, int height);
+    void setZOrder();
+    void keepTabInPageInView();
+    void setPageVisible(int k, bool visible);
+
+    int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
+    RECT pixels(const TwipRect& r) const;
+    HFONT font(FontRole role) const;
+    const Slot* slotOf(HWND hwnd) const;
+    static COLORREF lampColour(bool on) { return on ? kLampOnColour : kLampOffColour; }
+    static std::string textOf(HWND hwnd);
+
+    EditorState& state_;
+    PresetFiles& files_;
+    std::filesystem::path presetsFolder_;
+
+    HWND hwnd_ = nullptr;
+    HINSTANCE instance_ = nullptr;
+    int dpi_ = 96;
+    bool quitOnClose_ = true;
+    bool ready_ = false;  // change notifications count only once start-up is done
+    bool busy_ = false;   // a poll or a user command is running; timer ticks meanwhile are dropped
+    bool gameLampOn_ = false;
+    bool carLampOn_ = false;
+    std::array<bool, kPageCount> pageSelected_{};
+    HWND focusBeforeDeactivation_ = nullptr;
+
+    std::array<Font, 6> fonts_;  // by FontRole; the GUI font is the stock one and stays empty here
+    Brush windowBrush_, panelBrush_, actionBrush_, carBoxBrush_, lampOffBrush_, lampOnBrush_, selectedBrush_;
+    PanelLook panelLook_{};
+    std::vector<Slot> slots_;
+    std::unordered_map<HWND, std::size_t> slotByHwnd_;
+    HWND tooltip_ = nullptr;
+    PictureControl picture_;
+    std::array<Bitmap, 2> carPictures_;  // 101 and 102, loaded when first shown
+};
+
+}  // namespace morvaine::win
