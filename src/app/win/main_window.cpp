@@ -223,6 +223,9 @@ bool MainWindow::createControls() {
 
         if (!isPanel(spec.role) && spec.role != Role::Picture)
             SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font(spec.font)), FALSE);
+        // The code box is just wide enough for three letters when the edit box keeps no margins.
+        if (spec.role == Role::CarCode)
+            SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
         if (spec.role == Role::List) {
             for (std::string_view item : kLists.at(static_cast<std::size_t>(spec.index)).items)
                 SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
@@ -279,14 +282,22 @@ HWND MainWindow::createControl(const ControlSpec& spec, HWND parent, const RECT&
     return nullptr;
 }
 
-// The closed height of a drop-down follows its font; the layout wants its own.
+// The closed height of a drop-down follows its font; the layout wants its own. The height asked for and
+// the height that results differ by the list's borders, which differ between systems, so measure.
 void MainWindow::fitListHeight(HWND list, int height) {
-    RECT outer;
-    GetWindowRect(list, &outer);
-    const int current = outer.bottom - outer.top;
-    const auto item = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    if (item > 0 && current != height)
-        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + height - current);
+    auto closedHeight = [list] {
+        RECT outer;
+        GetWindowRect(list, &outer);
+        return static_cast<int>(outer.bottom - outer.top);
+    };
+    int request = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 3 && request > 0; ++attempt) {
+        const int current = closedHeight();
+        if (current == height) return;
+        request += height - current;
+        if (request <= 0) return;
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
+    }
 }
 
 void MainWindow::addTooltip(HWND control, std::string_view text) {
@@ -310,15 +321,18 @@ void MainWindow::addTooltip(HWND control, std::string_view text) {
 
 std::string MainWindow::tooltipText(HWND control) const {
     if (!tooltip_ || !control) return {};
-    char buffer[512] = {};
-    TTTOOLINFOA info{};
-    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    // The wide call: the ANSI one of the tooltip control stops at 80 characters.
+    wchar_t buffer[1024] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
     info.hwnd = GetParent(control);
     info.uId = reinterpret_cast<UINT_PTR>(control);
-    if (!SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info))) return {};
+    if (!SendMessageW(tooltip_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) return {};
     info.lpszText = buffer;
-    SendMessageA(tooltip_, TTM_GETTEXTA, sizeof buffer, reinterpret_cast<LPARAM>(&info));
-    return buffer;
+    SendMessageW(tooltip_, TTM_GETTEXTW, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(&info));
+    char text[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, buffer, -1, text, sizeof text, nullptr, nullptr);
+    return text;
 }
 
 // Top to bottom. The pages cover the status panel, a higher page covers a lower one, and the background

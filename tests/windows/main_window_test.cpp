@@ -1,0 +1,620 @@
+// The main window in-process, against an in-memory game: its state after start-up, where its controls
+// stand, their lists and tooltips, the keyboard, the reactions to edits, the poll, and the graph.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/win/gdi_handles.h"
+#include "app/win/main_window.h"
+#include "cardata/fields.h"
+#include "support/fake_game.h"
+
+namespace morvaine::win {
+namespace {
+
+using morvaine::testing::FakeGame;
+using morvaine::testing::ScriptedDialogs;
+
+// Answers dialogs like ScriptedDialogs and lets a test act while a message box is "open".
+class ModalDialogs : public ScriptedDialogs {
+public:
+    std::function<void()> whileOpen;
+    void message(std::string_view text, std::string_view title) override {
+        ScriptedDialogs::message(text, title);
+        if (whileOpen) whileOpen();
+    }
+};
+
+// Nothing in these tests reaches a file.
+class NoFiles : public PresetFiles {
+public:
+    std::optional<std::string> readFile(const std::filesystem::path&) override { return std::nullopt; }
+    bool writeFile(const std::filesystem::path&, const std::string&) override { return false; }
+};
+
+std::string textOf(HWND h) {
+    char buffer[512] = {};
+    GetWindowTextA(h, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool shown(HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+std::string classOf(HWND h) {
+    char name[64] = {};
+    GetClassNameA(h, name, sizeof name);
+    return name;
+}
+
+// A control's rectangle in its parent's client area, as left, top, width, height.
+struct Box {
+    LONG left, top, width, height;
+    bool operator==(const Box&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "{" << b.left << ", " << b.top << ", " << b.width << ", " << b.height << "}";
+}
+Box placeOf(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// The field controls whose text boxes exist, by field index.
+constexpr int kTextFields[] = {2, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15, 20, 24};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    explicit MainWindowTest(char separator = '.') : state(game, dialogs, NumberFormat{separator}) {}
+
+    void SetUp() override {
+        game.windowPresent = false;
+        ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), /*startTimer=*/false, /*quitOnClose=*/false));
+        ShowWindow(window.hwnd(), SW_SHOW);
+        SetForegroundWindow(window.hwnd());
+        pump();
+    }
+
+    void pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (window.hwnd() && IsDialogMessageW(window.hwnd(), &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+    // A real mouse click at the middle of a control; input arrives through the system's queue.
+    void clickWithMouse(HWND h) {
+        RECT r;
+        GetWindowRect(h, &r);
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, input, sizeof(INPUT));
+    }
+
+    // Lets queued input arrive: a bounded number of rounds, until `done` holds.
+    void pumpUntil(const std::function<bool()>& done) {
+        for (int round = 0; round < 100 && !done(); ++round) {
+            pump();
+            Sleep(10);
+        }
+        pump();
+    }
+
+    void pressTab() {
+        MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        if (!IsDialogMessageW(window.hwnd(), &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        pump();
+    }
+
+    HWND focusedControl() const {
+        HWND f = GetFocus();
+        // The text part of a drop-down is the list's own child.
+        if (f && classOf(GetParent(f)) == "ComboBox") return GetParent(f);
+        return f;
+    }
+
+    bool applyEnabled() const { return IsWindowEnabled(window.control(Role::Apply)) != FALSE; }
+
+    FakeGame game;
+    ModalDialogs dialogs;
+    EditorState state;
+    NoFiles files;
+    MainWindow window{state, files, "Presets"};
+};
+
+TEST_F(MainWindowTest, AfterStartUpShowsTheStatusPanelAndEmptyControlsAndReadsNothing) {
+    EXPECT_EQ(textOf(window.hwnd()), "Morvaine S2");
+    EXPECT_EQ(window.gameLampColour(), kLampOffColour);
+    EXPECT_EQ(window.carLampColour(), kLampOffColour);
+    EXPECT_EQ(textOf(window.control(Role::CarCode)), "");
+    EXPECT_EQ(textOf(window.control(Role::CarName)), "");
+    EXPECT_TRUE(shown(window.control(Role::StartPanel)));
+    EXPECT_EQ(textOf(window.control(Role::StatusLabel)), "");
+    for (int k = 0; k < kPageCount; ++k) {
+        EXPECT_FALSE(shown(window.DATA_frame(k))) << "page " << k;
+        EXPECT_EQ(window.pageButtonColour(k), kPanelColour) << "button " << k;
+        EXPECT_EQ(IsWindowEnabled(window.FRAME_cmd(k)) != FALSE, k != kDisabledPage) << "button " << k;
+    }
+    EXPECT_FALSE(applyEnabled());
+    for (int i : kTextFields) {
+        ASSERT_NE(window.Data_txt(i), nullptr) << "Data_txt(" << i << ")";
+        EXPECT_EQ(window.fieldText(i), "0") << "Data_txt(" << i << ")";
+    }
+    EXPECT_FALSE(shown(window.Data_txt(20)));
+    EXPECT_FALSE(shown(window.Data_txt(24)));
+    for (int k = 0; k < kListCount; ++k) {
+        EXPECT_EQ(SendMessageW(window.Data_cmb(k), CB_GETCURSEL, 0, 0), CB_ERR) << "Data_cmb(" << k << ")";
+        EXPECT_EQ(textOf(window.Data_cmb(k)), "") << "Data_cmb(" << k << ")";
+        EXPECT_EQ(window.tyreText(k), "") << "Data_WHL(" << k << ")";
+    }
+    EXPECT_EQ(window.presetComment(), "");
+    // The tables are built, and the game was not asked for anything.
+    EXPECT_EQ(state.car.CARcodes[1], "XFG");
+    EXPECT_EQ(state.fields.DataType[2], kTypeSingle);
+    EXPECT_EQ(game.lookups, 0);
+    EXPECT_EQ(game.reads, 0);
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemAt96Dpi) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi != 96) GTEST_SKIP() << "the expected pixels are for 96 dpi; this display has " << dpi;
+
+    RECT outer;
+    GetWindowRect(window.hwnd(), &outer);
+    EXPECT_EQ((Box{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}), (Box{7, 10, 207, 399}));
+
+    struct Case {
+        const char* what;
+        HWND control;
+        Box place;
+    };
+    const Case cases[] = {
+        {"LFS_led", window.control(Role::GameLamp), {0, 0, 18, 11}},
+        {"CAR_led", window.control(Role::CarLamp), {0, 11, 18, 12}},
+        {"CarName_txt", window.control(Role::CarName), {53, 0, 148, 23}},
+        {"LCDback_text", window.control(Role::Background), {0, 28, 201, 319}},
+        {"Menu_frame", window.control(Role::Menu), {8, 32, 186, 50}},
+        {"FRAME_cmd(4)", window.FRAME_cmd(4), {62, 28, 62, 21}},
+        {"Start_frame", window.control(Role::StartPanel), {8, 84, 185, 255}},
+        {"DATA_frame(0)", window.DATA_frame(0), {8, 84, 185, 255}},
+        {"DATA_frame(4)", window.DATA_frame(4), {8, 84, 185, 255}},
+        {"Apply_btn", window.control(Role::Apply), {132, 349, 69, 25}},
+        {"Data_txt(2)", window.Data_txt(2), {120, 64, 61, 22}},
+        {"Data_cmb(3)", window.Data_cmb(3), {84, 19, 97, 23}},
+        {"Data_cmb(0)", window.Data_cmb(0), {120, 20, 61, 23}},
+        {"RearTire_frm", window.control(Role::RearGroup), {12, 68, 169, 49}},
+        {"Data_WHL(5)", window.Data_WHL(5), {116, 20, 37, 21}},
+        {"Engine_pic", window.control(Role::Picture), {5, 182, 174, 67}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(placeOf(c.control), c.place) << c.what;
+
+    RECT inner;
+    GetClientRect(window.control(Role::Picture), &inner);
+    EXPECT_EQ(inner.right, 172);
+    EXPECT_EQ(inner.bottom, 65);
+}
+
+TEST_F(MainWindowTest, PagesLieAboveTheStatusPanelInIndexOrderWithTheBackgroundUnderAll) {
+    for (int k = kPageCount - 1; k > 0; --k)
+        EXPECT_EQ(GetWindow(window.DATA_frame(k), GW_HWNDNEXT), window.DATA_frame(k - 1)) << "below page " << k;
+    EXPECT_EQ(GetWindow(window.DATA_frame(0), GW_HWNDNEXT), window.control(Role::StartPanel));
+    EXPECT_EQ(GetWindow(window.hwnd(), GW_CHILD), window.control(Role::GameLamp));
+    EXPECT_EQ(GetWindow(window.control(Role::GameLamp), GW_HWNDLAST), window.control(Role::Background));
+    for (int k = 0; k < kPageCount; ++k)
+        EXPECT_TRUE(GetWindowLongPtrW(window.DATA_frame(k), GWL_STYLE) & WS_CLIPSIBLINGS) << "page " << k;
+}
+
+TEST_F(MainWindowTest, DropDownListsAreEditableAndHoldTheirItems) {
+    struct Case {
+        int list;
+        int count;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {{0, 3, "inline", "V"}, {1, 12, "1", "12"},        {2, 2, "Off", "On"},
+                          {3, 12, "0- Bike", "11- FSAE"}, {4, 3, "RWD", "AWD"}, {5, 14, "0", "13"}};
+    for (const Case& c : cases) {
+        HWND list = window.Data_cmb(c.list);
+        EXPECT_EQ(GetWindowLongPtrW(list, GWL_STYLE) & 3, CBS_DROPDOWN) << "Data_cmb(" << c.list << ")";
+        ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), c.count) << "Data_cmb(" << c.list << ")";
+        std::vector<std::string> items;
+        for (int i = 0; i < c.count; ++i) {
+            char item[64] = {};
+            SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+            items.emplace_back(item);
+            EXPECT_EQ(items.back(), kLists[c.list].items[i]);
+        }
+        EXPECT_EQ(items.front(), c.first);
+        EXPECT_EQ(items.back(), c.last);
+    }
+}
+
+TEST_F(MainWindowTest, CaptionsNamesAndTooltipsCarryTheirExactTexts) {
+    const char* captions[] = {"Engine", "Chassis", "Wheels", "Presets", "Default", "Vesk"};
+    for (int k = 0; k < kPageCount; ++k) EXPECT_EQ(textOf(window.FRAME_cmd(k)), captions[k]);
+    EXPECT_EQ(textOf(window.control(Role::Apply)), "Apply");
+    EXPECT_EQ(textOf(window.control(Role::LoadPreset)), "Load");
+    EXPECT_EQ(textOf(window.control(Role::SavePreset)), "Save");
+    EXPECT_EQ(textOf(window.control(Role::DefaultCar)), "Default Selected Car");
+    EXPECT_EQ(textOf(window.control(Role::DefaultAll)), "Default All Cars");
+    EXPECT_EQ(textOf(window.control(Role::RearGroup)), "Tire Rear");
+    EXPECT_EQ(textOf(window.control(Role::FrontGroup)), "Tire Front");
+    EXPECT_EQ(textOf(window.control(Role::Warning)),
+              "Warning, this returns cars to their original values, you will lose  any unsaved changes !");
+
+    struct Tip {
+        HWND control;
+        const char* text;
+    };
+    const Tip tips[] = {
+        {window.control(Role::GameLamp), "LFS - Turns green if LFS is found"},
+        {window.control(Role::CarLamp), "CAR - Turns green if car is found"},
+        {window.Data_txt(7), "Affects bhp versus torque peaks of engine. Use small changes (ex: add/sub 0.10). "},
+        {window.Data_txt(14), "Affects engine position in car. Value is in meters. Use graph below to help visualize."},
+        {window.Data_txt(15), ""},
+        {window.Data_cmb(3), "Select various cartypes. 4 and 5 use slicks."},
+        {window.Data_cmb(0), ""},
+        {window.Data_WHL(1), "Tire profile (sidewall height). This value is a percentage of the tire width (%)."},
+        {window.Data_WHL(5), "Rim diameter in inches."},
+    };
+    for (const Tip& t : tips) EXPECT_EQ(window.tooltipText(t.control), t.text);
+
+    // The name column of each page, top to bottom.
+    auto names = [](HWND page) {
+        std::vector<std::string> found;
+        for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (classOf(c) == "Static") found.push_back(textOf(c));
+        return found;
+    };
+    EXPECT_EQ(names(window.DATA_frame(0)),
+              (std::vector<std::string>{"EngineType", "Cylinders", "Displacement", "Turbo", "Boost", "General Power",
+                                        "PowerBand Width", "PowerCurve", "Redline", "Revtime"}));
+    EXPECT_EQ(names(window.DATA_frame(1)), (std::vector<std::string>{"CarType", "Weight", "Drivetrain", "MaxGears",
+                                                                     "EnginePos  (F/R)", "EnginePos  (U/D)"}));
+    EXPECT_EQ(names(window.DATA_frame(2)), (std::vector<std::string>{"SpokeNum"}));
+}
+
+TEST_F(MainWindowTest, ClickingTheDisabledSixthButtonDoesNothingWhileTheFirstShowsItsPage) {
+    clickWithMouse(window.FRAME_cmd(5));
+    pumpUntil([] { return false; });
+    for (int k = 0; k < kPageCount; ++k) {
+        EXPECT_FALSE(shown(window.DATA_frame(k))) << "page " << k;
+        EXPECT_EQ(window.pageButtonColour(k), kPanelColour) << "button " << k;
+    }
+
+    // The same click on an enabled button does reach it.
+    clickWithMouse(window.FRAME_cmd(0));
+    pumpUntil([&] { return shown(window.DATA_frame(0)); });
+    EXPECT_TRUE(shown(window.DATA_frame(0)));
+    EXPECT_EQ(window.pageButtonColour(0), kSelectedPageColour);
+}
+
+TEST_F(MainWindowTest, PageButtonShowsItsPageAloneAndMarksItselfFramesHideKeepsTheMark) {
+    SendMessageW(window.FRAME_cmd(2), BM_CLICK, 0, 0);
+    pump();
+    for (int k = 0; k < kPageCount; ++k) {
+        EXPECT_EQ(shown(window.DATA_frame(k)), k == 2) << "page " << k;
+        EXPECT_EQ(window.pageButtonColour(k), k == 2 ? kSelectedPageColour : kPanelColour) << "button " << k;
+    }
+    window.FramesHIDE();
+    for (int k = 0; k < kPageCount; ++k) EXPECT_FALSE(shown(window.DATA_frame(k))) << "page " << k;
+    EXPECT_EQ(window.pageButtonColour(2), kSelectedPageColour);
+    EXPECT_TRUE(shown(window.control(Role::StartPanel)));
+}
+
+TEST_F(MainWindowTest, EveryEditOfAFieldControlEnablesApplyAndNothingElseDoes) {
+    auto innerEdit = [](HWND list) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(list, &info);
+        return info.hwndItem;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool enablesApply;
+    };
+    const Case cases[] = {
+        {"typing in Displacement", [&] { SendMessageW(window.Data_txt(2), WM_CHAR, '5', 0); }, true},
+        {"typing in a rear tyre box", [&] { SendMessageW(window.Data_WHL(3), WM_CHAR, '1', 0); }, true},
+        {"typing in a front tyre box", [&] { SendMessageW(window.Data_WHL(2), WM_CHAR, '1', 0); }, true},
+        {"choosing in Drivetrain with the keyboard",
+         [&] { SendMessageW(innerEdit(window.Data_cmb(4)), WM_KEYDOWN, VK_DOWN, 0); }, true},
+        {"the program choosing in Cylinders", [&] { window.setListPosition(1, 3); }, true},
+        {"the program writing Revtime", [&] { window.setFieldText(9, "1.5"); }, true},
+        {"the program writing a hidden rim width", [&] { window.setFieldText(20, "0.15"); }, true},
+        {"the program writing a tyre box", [&] { window.setTyreText(0, "185"); }, true},
+        {"typing in the car code box", [&] { SendMessageW(window.control(Role::CarCode), WM_CHAR, 'X', 0); }, false},
+        {"typing in the preset comment", [&] { SendMessageW(window.control(Role::Comment), WM_CHAR, 'c', 0); }, false},
+        {"typing a text into a list's box", [&] { SendMessageW(innerEdit(window.Data_cmb(0)), WM_CHAR, 'q', 0); }, false},
+    };
+    for (const Case& c : cases) {
+        window.setApplyEnabled(false);
+        c.edit();
+        pump();
+        EXPECT_EQ(applyEnabled(), c.enablesApply) << c.what;
+    }
+    EXPECT_EQ(window.listPosition(1), 3);
+    EXPECT_EQ(window.listPosition(4), 0);
+}
+
+TEST_F(MainWindowTest, AListTakesATypedTextThatIsExactlyAnItemAsThatItem) {
+    struct Case {
+        const char* typed;
+        int position;
+    };
+    const Case cases[] = {{"AWD", 2}, {"awd", -1}, {"AW", -1}, {"", -1}};
+    for (const Case& c : cases) {
+        window.setListPosition(4, -1);
+        SetWindowTextA(window.Data_cmb(4), c.typed);
+        EXPECT_EQ(window.listPosition(4), c.position) << '"' << c.typed << '"';
+    }
+}
+
+TEST_F(MainWindowTest, TabMovesThroughTheFieldsOfThePageInViewOnly) {
+    SendMessageW(window.FRAME_cmd(1), BM_CLICK, 0, 0);
+    pump();
+    window.showPage(0);  // as a load does: the Engine page visible beneath the Chassis page
+    ASSERT_TRUE(shown(window.DATA_frame(0)));
+    ASSERT_TRUE(shown(window.DATA_frame(1)));
+    EXPECT_EQ(GetWindow(window.DATA_frame(1), GW_HWNDNEXT), window.DATA_frame(0));
+
+    SetFocus(window.Data_txt(11));
+    pressTab();
+    EXPECT_EQ(focusedControl(), window.Data_cmb(4));
+
+    const std::set<HWND> chassisFields = {window.Data_cmb(3), window.Data_txt(11), window.Data_cmb(4),
+                                          window.Data_txt(13), window.Data_txt(14), window.Data_txt(15)};
+    std::set<HWND> visited;
+    for (int i = 0; i < 40; ++i) {
+        pressTab();
+        HWND f = focusedControl();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(IsChild(window.DATA_frame(0), f)) << "Tab reached the covered Engine page";
+        if (IsChild(window.DATA_frame(1), f)) visited.insert(f);
+    }
+    EXPECT_EQ(visited, chassisFields);
+}
+
+// The red mark in a snapshot: where its pixels lie.
+struct Mark {
+    int pixels = 0;
+    double x = 0, y = 0;        // their centre
+    double farthest = 0;        // from the expected point
+};
+Mark findMark(const PictureSnapshot& shot, COLORREF colour, double expectX, double expectY) {
+    Mark m;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == colour) {
+                ++m.pixels;
+                m.x += x;
+                m.y += y;
+                m.farthest = std::max(m.farthest, std::hypot(x - expectX, y - expectY));
+            }
+    if (m.pixels) {
+        m.x /= m.pixels;
+        m.y /= m.pixels;
+    }
+    return m;
+}
+
+TEST_F(MainWindowTest, EngineGraphMarksThePositionInTheAreasCoordinates) {
+    const PictureSnapshot empty = window.graphSnapshot();
+    ASSERT_GT(empty.width, 0);
+    const double w = empty.width;
+    const double h = empty.height;
+    auto atX = [&](double x) { return (x + 2.0) / 4.0 * w; };
+    auto atY = [&](double y) { return (2.5 - y) / 3.0 * h; };
+
+    struct Case {
+        const char* x;
+        const char* y;
+        bool seen;
+        double px, py;
+    };
+    const Case cases[] = {
+        {"1.0684519", "0.1071428955", true, atX(1.0684519), atY(0.1071428955)},
+        {"-1", "0.1071428955", true, w / 4, atY(0.1071428955)},
+        {"0", "1.5", true, w / 2, atY(1.5)},
+        {"2.5", "0", false, 0, 0},
+        {"abc", "0.5", false, 0, 0},
+        {"0", "", false, 0, 0},
+        {"-", "0", false, 0, 0},
+        {"1e39", "0", false, 0, 0},
+        {"1e300", "1e300", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        window.setFieldText(14, c.x);
+        window.setFieldText(15, c.y);
+        const Mark mark = findMark(window.graphSnapshot(), kGraphMarkColour, c.px, c.py);
+        if (!c.seen) {
+            EXPECT_EQ(mark.pixels, 0) << c.x << ", " << c.y;
+            continue;
+        }
+        EXPECT_GT(mark.pixels, 4) << c.x << ", " << c.y;
+        EXPECT_NEAR(mark.x, c.px, 1.0) << c.x << ", " << c.y;
+        EXPECT_NEAR(mark.y, c.py, 1.0) << c.x << ", " << c.y;
+        EXPECT_LT(mark.farthest, 4.0) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(MainWindowTest, StartUpCircleGoesAtTheFirstRedrawAndTypingMovesTheMark) {
+    const PictureSnapshot start = window.graphSnapshot();
+    // Radius 1 about the origin: its leftmost point is a quarter of the width from the left edge.
+    const double w = start.width;
+    const double centreY = 2.5 / 3.0 * start.height;
+    const Mark circle = findMark(start, kStartCircleColour, w / 4, centreY);
+    ASSERT_GT(circle.pixels, 20);
+    bool leftmostSeen = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            leftmostSeen |= start.at(static_cast<int>(w / 4) + dx, static_cast<int>(centreY) + dy) == kStartCircleColour;
+    EXPECT_TRUE(leftmostSeen);
+
+    SetWindowTextA(window.Data_txt(14), "");
+    SendMessageW(window.Data_txt(14), WM_CHAR, '-', 0);
+    pump();
+    EXPECT_EQ(findMark(window.graphSnapshot(), kStartCircleColour, 0, 0).pixels, 0);
+    EXPECT_EQ(findMark(window.graphSnapshot(), kGraphMarkColour, 0, 0).pixels, 0) << "a lone minus is no position";
+
+    SendMessageW(window.Data_txt(14), WM_CHAR, '1', 0);
+    pump();
+    EXPECT_EQ(window.fieldText(14), "-1");
+    const double y0 = 2.5 / 3.0 * start.height;  // the U/D box still shows "0"
+    const Mark mark = findMark(window.graphSnapshot(), kGraphMarkColour, w / 4, y0);
+    EXPECT_GT(mark.pixels, 4);
+    EXPECT_NEAR(mark.x, w / 4, 1.0);
+}
+
+TEST_F(MainWindowTest, TheMarkLiesOnTopOfTheCarPicture) {
+    window.setFieldText(14, "abc");
+    const PictureSnapshot plain = window.graphSnapshot();
+    window.setCarPicture(kPictureXFG);
+    const PictureSnapshot picture = window.graphSnapshot();
+    ASSERT_NE(picture.pixels, plain.pixels) << "bitmap 101 was not drawn";
+
+    window.setFieldText(14, "1.0684519");
+    window.setFieldText(15, "0.1071428955");
+    const PictureSnapshot marked = window.graphSnapshot();
+    const double px = (1.0684519 + 2.0) / 4.0 * marked.width;
+    const double py = (2.5 - 0.1071428955) / 3.0 * marked.height;
+    int changed = 0;
+    for (int y = 0; y < marked.height; ++y)
+        for (int x = 0; x < marked.width; ++x)
+            if (marked.at(x, y) != picture.at(x, y)) {
+                ++changed;
+                EXPECT_LT(std::hypot(x - px, y - py), 4.0) << "changed far from the mark at " << x << ", " << y;
+                EXPECT_EQ(marked.at(x, y), kGraphMarkColour);
+            }
+    EXPECT_GT(changed, 4);
+}
+
+class CommaLocaleWindowTest : public MainWindowTest {
+protected:
+    CommaLocaleWindowTest() : MainWindowTest(',') {}
+};
+
+TEST_F(CommaLocaleWindowTest, PositionsAreReadWithTheUsersDecimalSeparator) {
+    window.setFieldText(14, "1,0");
+    window.setFieldText(15, "0,5");
+    const PictureSnapshot shot = window.graphSnapshot();
+    const double px = 3.0 / 4.0 * shot.width;
+    const double py = 2.0 / 3.0 * shot.height;
+    const Mark mark = findMark(shot, kGraphMarkColour, px, py);
+    EXPECT_GT(mark.pixels, 4);
+    EXPECT_NEAR(mark.x, px, 1.0);
+    EXPECT_NEAR(mark.y, py, 1.0);
+}
+
+TEST_F(MainWindowTest, PollDrivesTheStripAndLoadsARecognisedCar) {
+    window.poll();
+    EXPECT_EQ(textOf(window.control(Role::StatusLabel)), "Searching for LFS...");
+    EXPECT_EQ(window.gameLampColour(), kLampOffColour);
+
+    game.windowPresent = true;
+    game.loadCar("XFG");
+    game.putBytes(static_cast<std::uint32_t>(*kFields[1].xfg), {4});   // Cylinders
+    game.putBytes(static_cast<std::uint32_t>(*kFields[3].xfg), {12});  // Turbo off
+    game.putFloat(static_cast<std::uint32_t>(*kFields[2].xfg), 1298.392f);
+    window.poll();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(window.gameLampColour(), kLampOnColour);
+    EXPECT_EQ(window.carLampColour(), kLampOnColour);
+    EXPECT_EQ(textOf(window.control(Role::CarCode)), "XFG");
+    EXPECT_EQ(textOf(window.control(Role::CarName)), "XF GTi");
+    EXPECT_TRUE(shown(window.DATA_frame(0)));
+    EXPECT_EQ(window.fieldText(2), "1298.392");
+    EXPECT_EQ(window.listPosition(1), 3);
+    EXPECT_EQ(textOf(window.Data_cmb(2)), "Off");
+    EXPECT_EQ(textOf(window.control(Role::RearGroup)), "Tire");
+    EXPECT_FALSE(shown(window.control(Role::FrontGroup)));
+    EXPECT_FALSE(applyEnabled());
+
+    game.windowPresent = false;
+    window.poll();
+    EXPECT_FALSE(shown(window.DATA_frame(0)));
+    EXPECT_EQ(textOf(window.control(Role::CarCode)), "");
+    EXPECT_EQ(window.carLampColour(), kLampOffColour);
+}
+
+TEST_F(MainWindowTest, ATickArrivingWhileAMessageBoxIsOpenIsDropped) {
+    // Every field of this XFG reads 0; its Turbo list position (-12) fails the load with a message.
+    game.windowPresent = true;
+    game.loadCar("XFG");
+    int lookupsDuringMessage = -1;
+    dialogs.whileOpen = [&] {
+        const int before = game.lookups;
+        SendMessageW(window.hwnd(), WM_TIMER, kPollTimerId, 0);
+        lookupsDuringMessage = game.lookups - before;
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"a poll", [&] { SendMessageW(window.hwnd(), WM_TIMER, kPollTimerId, 0); }},
+        {"a page button", [&] { SendMessageW(window.FRAME_cmd(1), BM_CLICK, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        lookupsDuringMessage = -1;
+        c.start();
+        pump();
+        ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"Error: DataIN.Format"}) << c.what;
+        EXPECT_EQ(lookupsDuringMessage, 0) << c.what;
+    }
+
+    // Outside of them a tick polls.
+    dialogs.whileOpen = nullptr;
+    const int before = game.lookups;
+    SendMessageW(window.hwnd(), WM_TIMER, kPollTimerId, 0);
+    EXPECT_GT(game.lookups, before);
+}
+
+TEST(GdiHandles, DeleteTheirObjectOnceAndRestoreWhatTheyReplacedInADc) {
+    HBRUSH raw = CreateSolidBrush(RGB(1, 2, 3));
+    ASSERT_NE(raw, nullptr);
+    {
+        Brush first(raw);
+        Brush second(std::move(first));
+        EXPECT_FALSE(first);
+        EXPECT_EQ(second.get(), raw);
+        EXPECT_NE(GetObjectType(raw), 0u);
+
+        MemoryDc dc(CreateCompatibleDC(nullptr));
+        ASSERT_TRUE(dc);
+        HGDIOBJ before = GetCurrentObject(dc.get(), OBJ_BRUSH);
+        {
+            SelectedObject selected(dc.get(), second.get());
+            EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_BRUSH), raw);
+        }
+        EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_BRUSH), before);
+    }
+    EXPECT_EQ(GetObjectType(raw), 0u);
+}
+
+}  // namespace
+}  // namespace morvaine::win
