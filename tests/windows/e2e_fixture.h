@@ -1,0 +1,167 @@
+// The whole program against the stand-in game: the real main window (created hidden, without its
+// timer, so that a test decides when a tick happens), the real process access, preset files on disk in
+// a folder of the test's own, and dialogs that the test answers. Buttons are pressed, boxes typed into
+// and list entries chosen through the controls themselves, so every change handler fires as for a user.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/win/layout.h"
+#include "app/win/main_window.h"
+#include "cardata/editor_state.h"
+#include "cardata/fields.h"
+#include "platform/win32_process.h"
+#include "presets/preset_file.h"
+#include "standin_process.h"
+#include "support/fake_game.h"
+
+namespace morvaine::testing {
+
+// A folder under the system's temporary folder that lives as long as the test.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        static int serial = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("morvaine-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    // The expectations are written with '.' as the decimal separator.
+    Win32ProcessPort port;
+    ScriptedDialogs dialogs;
+    EditorState state{port, dialogs, NumberFormat{'.'}};
+    DiskPresetFiles files;
+    TemporaryFolder folder;
+    win::MainWindow window{state, files, folder.path()};
+    std::optional<StandinProcess> game;
+
+    void SetUp() override { ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), false, false)); }
+
+    // The stand-in game with `car` loaded ("none" for no car).
+    void startGame(std::string_view car) { game.emplace("--car " + std::string(car)); }
+
+    // One tick of the poll timer.
+    void tick() {
+        window.poll();
+        pump();
+    }
+
+    // Whatever the window posted to itself meanwhile (repaints, mostly).
+    static void pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+    // --- The user's hands.
+
+    // Only an enabled button can be pressed.
+    void press(HWND button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(IsWindowEnabled(button)) << "the button \"" << text(button) << "\" is disabled";
+        SendMessageW(button, BM_CLICK, 0, 0);
+        pump();
+    }
+    void pressPage(int k) { press(window.FRAME_cmd(k)); }
+    void pressApply() { press(window.control(win::Role::Apply)); }
+
+    void type(HWND box, std::string_view newText) {
+        ASSERT_NE(box, nullptr);
+        SetWindowTextA(box, std::string(newText).c_str());
+        pump();
+    }
+
+    // Choosing an entry with the mouse: the selection moves, and the list tells its parent.
+    void choose(HWND list, int position) {
+        ASSERT_NE(list, nullptr);
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+        SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+        pump();
+    }
+
+    // --- What the user sees.
+
+    static std::string text(HWND control) {
+        if (!control) return "<no control>";
+        std::string s(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+        s.resize(static_cast<std::size_t>(GetWindowTextA(control, s.data(), static_cast<int>(s.size()))));
+        return s;
+    }
+    // Shown in its container (the window itself stays hidden in these tests).
+    static bool shown(HWND control) {
+        return control && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    static int selection(HWND list) { return static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0)); }
+
+    std::string status() const { return text(window.control(win::Role::StatusLabel)); }
+    std::string carCode() const { return text(window.control(win::Role::CarCode)); }
+    std::string carName() const { return text(window.control(win::Role::CarName)); }
+    bool applyEnabled() const { return IsWindowEnabled(window.control(win::Role::Apply)) != FALSE; }
+    bool gameLampOn() const { return window.gameLampColour() == win::kLampOnColour; }
+    bool gameLampOff() const { return window.gameLampColour() == win::kLampOffColour; }
+    bool carLampOn() const { return window.carLampColour() == win::kLampOnColour; }
+    bool carLampOff() const { return window.carLampColour() == win::kLampOffColour; }
+
+    // The pages 0..5 that are shown, in order.
+    std::vector<int> shownPages() const {
+        std::vector<int> pages;
+        for (int k = 0; k < win::kPageCount; ++k)
+            if (shown(window.DATA_frame(k))) pages.push_back(k);
+        return pages;
+    }
+
+    // --- The game's memory.
+
+    // A field's address in the game for an editable car (1 XFG, 2 XRG, 3 XRT).
+    static std::uint32_t fieldAddress(std::int16_t car, int field) {
+        const FieldInfo& f = kFields.at(static_cast<std::size_t>(field));
+        const std::int32_t address = car == kCarXFG ? f.xfg.value() : car == kCarXRG ? f.xrg : f.xrt;
+        return static_cast<std::uint32_t>(address);
+    }
+    float gameFloat(std::int16_t car, int field) const { return game->readFloat(fieldAddress(car, field)); }
+    int gameByte(std::int16_t car, int field) const { return game->readByte(fieldAddress(car, field)); }
+
+    // Every byte the editor may write: the fields of the three cars and the car-type records.
+    std::vector<std::uint8_t> everythingWritable() const {
+        std::vector<std::uint8_t> all;
+        for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
+            for (int i = 0; i < fieldCountOf(car); ++i) {
+                const std::size_t size = kFields.at(static_cast<std::size_t>(i)).type == kTypeByte ? 1 : 4;
+                const auto bytes = game->readBytes(fieldAddress(car, i), size);
+                all.insert(all.end(), bytes.begin(), bytes.end());
+            }
+        }
+        const auto records = game->readBytes(0x568050, 12 * 64);
+        all.insert(all.end(), records.begin(), records.end());
+        return all;
+    }
+};
+
+}  // namespace morvaine::testing

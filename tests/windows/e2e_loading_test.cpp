@@ -1,0 +1,259 @@
+// The status poll and the loading of cars, from the stand-in game's memory to the window's controls.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+
+namespace morvaine {
+namespace {
+
+using win::Role;
+
+class E2ELoading : public testing::EndToEnd {
+protected:
+    struct Shown {
+        HWND control;
+        std::string text;
+    };
+    struct Chosen {
+        int list;
+        int position;
+    };
+
+    void expectShown(const std::vector<Shown>& boxes, const std::vector<Chosen>& lists) {
+        for (const Shown& s : boxes) EXPECT_EQ(text(s.control), s.text) << "expected " << s.text;
+        for (const Chosen& c : lists) EXPECT_EQ(selection(window.Data_cmb(c.list)), c.position) << "list " << c.list;
+    }
+
+    // The XF GTi's factory values as the editor shows them: floats with 7 significant digits, the
+    // power, curve and position fields rounded to 4 decimals, tyres in mm, % and inches.
+    void expectXfgFactoryShown() {
+        expectShown({{window.Data_txt(2), "1298.392"},
+                     {window.Data_txt(4), "1"},
+                     {window.Data_txt(5), "0.86"},
+                     {window.Data_txt(6), "1"},
+                     {window.Data_txt(7), "0.6"},
+                     {window.Data_txt(8), "1"},
+                     {window.Data_txt(9), "1"},
+                     {window.Data_txt(11), "10.96"},
+                     {window.Data_txt(13), "7"},
+                     {window.Data_txt(14), "1.0685"},
+                     {window.Data_txt(15), "0.1071"},
+                     {window.Data_txt(20), "0.1778"},
+                     {window.Data_WHL(3), "185"},
+                     {window.Data_WHL(4), "50"},
+                     {window.Data_WHL(5), "15"},
+                     {window.Data_cmb(0), "inline"},
+                     {window.Data_cmb(1), "4"},
+                     {window.Data_cmb(2), "Off"},
+                     {window.Data_cmb(3), "2- Saloon"},
+                     {window.Data_cmb(4), "FWD"},
+                     {window.Data_cmb(5), "6"}},
+                    {{0, 0}, {1, 3}, {2, 0}, {3, 2}, {4, 1}, {5, 6}});
+    }
+
+    void expectXrgFactoryShown() {
+        expectShown({{window.Data_txt(2), "1800"},
+                     {window.Data_txt(5), "0.8543"},
+                     {window.Data_txt(7), "0.5625"},
+                     {window.Data_txt(11), "14.1"},
+                     {window.Data_txt(14), "1.1714"},
+                     {window.Data_txt(15), "0.458"},
+                     {window.Data_txt(20), "0.1905"},
+                     {window.Data_txt(24), "0.1778"},
+                     {window.Data_WHL(0), "185"},
+                     {window.Data_WHL(1), "55"},
+                     {window.Data_WHL(2), "16"},
+                     {window.Data_WHL(3), "220"},
+                     {window.Data_WHL(4), "50"},
+                     {window.Data_WHL(5), "16"}},
+                    {{0, 0}, {1, 3}, {2, 0}, {3, 2}, {4, 0}, {5, 7}});
+    }
+
+    void expectNoCarShown(std::string_view message) {
+        EXPECT_EQ(status(), message);
+        EXPECT_EQ(carCode(), "");
+        EXPECT_EQ(carName(), "");
+        EXPECT_TRUE(carLampOff());
+        EXPECT_EQ(shownPages(), std::vector<int>{});
+    }
+};
+
+TEST_F(E2ELoading, FollowsTheGameFromAbsentToALoadedCarToClosed) {
+    tick();
+    expectNoCarShown("Searching for LFS...");
+    EXPECT_TRUE(gameLampOff());
+
+    startGame("none");
+    tick();
+    expectNoCarShown("Searching for car...");
+    EXPECT_TRUE(gameLampOn());
+
+    game->setCar("XFG");
+    tick();
+    EXPECT_TRUE(gameLampOn());
+    EXPECT_TRUE(carLampOn());
+    EXPECT_EQ(carCode(), "XFG");
+    EXPECT_EQ(carName(), "XF GTi");
+    EXPECT_EQ(shownPages(), std::vector<int>{0});
+    expectXfgFactoryShown();
+    EXPECT_EQ(text(window.control(Role::RearGroup)), "Tire");
+    EXPECT_FALSE(shown(window.control(Role::FrontGroup)));
+    EXPECT_FALSE(applyEnabled());
+
+    game->close();
+    tick();
+    expectNoCarShown("Searching for LFS...");
+    EXPECT_TRUE(gameLampOff());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(E2ELoading, LoadsEachNewlyRecognisedCarAtTheTickThatFindsIt) {
+    startGame("XFG");
+    tick();
+    ASSERT_EQ(carCode(), "XFG");
+
+    // Straight from one car to the other, without passing through "no car".
+    game->setCar("XRG");
+    tick();
+    EXPECT_EQ(carCode(), "XRG");
+    EXPECT_EQ(carName(), "XR GT");
+    EXPECT_EQ(shownPages(), std::vector<int>{0});
+    expectXrgFactoryShown();
+    EXPECT_EQ(text(window.control(Role::RearGroup)), "Tire Rear");
+    EXPECT_TRUE(shown(window.control(Role::FrontGroup)));
+    EXPECT_FALSE(applyEnabled());
+
+    // A code the catalogue does not know is no car; the next catalogued one loads, even the same car.
+    game->setCar("ABC");
+    tick();
+    expectNoCarShown("Searching for car...");
+    EXPECT_TRUE(gameLampOn());
+    game->writeFloat(fieldAddress(kCarXRG, 2), 1750.0f);
+    game->setCar("XRG");
+    tick();
+    EXPECT_EQ(shownPages(), std::vector<int>{0});
+    EXPECT_EQ(text(window.Data_txt(2)), "1750");
+
+    game->setCar("RB4");
+    tick();
+    EXPECT_TRUE(carLampOn());
+    EXPECT_EQ(carCode(), "RB4");
+    EXPECT_EQ(carName(), "RB4 GT");
+    EXPECT_EQ(status(), "Unsupported car !");
+    EXPECT_EQ(shownPages(), std::vector<int>{});
+    EXPECT_EQ(text(window.Data_txt(2)), "1750");
+
+    // An edit enables Apply, and any load would disable it again: later ticks load nothing.
+    type(window.Data_txt(2), "1760");
+    ASSERT_TRUE(applyEnabled());
+    tick();
+    tick();
+    EXPECT_TRUE(applyEnabled());
+    EXPECT_EQ(status(), "Unsupported car !");
+    EXPECT_EQ(shownPages(), std::vector<int>{});
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(E2ELoading, KeepsTheEditsWhileTheSameCarIsAwayAndBack) {
+    startGame("XFG");
+    tick();
+    type(window.Data_txt(2), "1500");
+    ASSERT_TRUE(applyEnabled());
+
+    game->setCar("");
+    tick();
+    expectNoCarShown("Searching for car...");
+    EXPECT_TRUE(gameLampOn());
+
+    // Meanwhile the game's value changes; only a reload would show it.
+    game->writeFloat(fieldAddress(kCarXFG, 2), 1400.0f);
+    game->setCar("XFG");
+    tick();
+    EXPECT_TRUE(carLampOn());
+    EXPECT_EQ(carCode(), "XFG");
+    EXPECT_EQ(shownPages(), std::vector<int>{});
+    EXPECT_EQ(status(), "Searching for car...");
+    EXPECT_EQ(text(window.Data_txt(2)), "1500");
+    EXPECT_TRUE(applyEnabled());
+
+    // A page button brings the game's values back.
+    pressPage(0);
+    EXPECT_EQ(shownPages(), std::vector<int>{0});
+    EXPECT_EQ(text(window.Data_txt(2)), "1400");
+    EXPECT_FALSE(applyEnabled());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The engine marker is the only pure red in the graph: its pixels must ring the position that the boxes
+// show, on the picture of the loaded car.
+TEST_F(E2ELoading, MarksTheEnginePositionOnThePictureOfTheLoadedCar) {
+    struct Case {
+        std::string code;
+        double x, y;            // the position as the boxes show it, in metres
+        COLORREF body;          // the car's paint in its picture
+        bool onTheFrontWheel;   // within the front wheel's disc, or just above it
+    };
+    const Case cases[] = {
+        {"XFG", 1.0685, 0.1071, RGB(88, 136, 204), true},
+        {"XRG", 1.1714, 0.458, RGB(238, 196, 70), false},
+    };
+    startGame("XFG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        game->setCar(c.code);
+        tick();
+        const win::PictureSnapshot shot = window.graphSnapshot();
+        ASSERT_GT(shot.width, 0);
+        const double perMetreX = shot.width / 4.0;
+        const double perMetreY = shot.height / 3.0;
+
+        double sumX = 0, sumY = 0;
+        int red = 0, paint = 0, magenta = 0;
+        std::vector<POINT> marker;
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const COLORREF p = shot.at(x, y);
+                if (p == RGB(255, 0, 0)) {
+                    marker.push_back({x, y});
+                    sumX += x + 0.5;
+                    sumY += y + 0.5;
+                    ++red;
+                }
+                if (p == RGB(255, 0, 255)) ++magenta;
+                auto similar = [](int a, int b) { return std::abs(a - b) <= 16; };
+                if (similar(GetRValue(p), GetRValue(c.body)) && similar(GetGValue(p), GetGValue(c.body)) &&
+                    similar(GetBValue(p), GetBValue(c.body)))
+                    ++paint;
+            }
+        }
+        EXPECT_EQ(magenta, 0) << "the start-up circle is still there";
+        EXPECT_GT(paint, shot.width * shot.height / 20) << "not this car's picture";
+        ASSERT_GE(red, 4);
+
+        const double centreX = sumX / red;
+        const double centreY = sumY / red;
+        EXPECT_NEAR(centreX, (c.x + 2.0) * perMetreX, 1.5);
+        EXPECT_NEAR(centreY, (2.5 - c.y) * perMetreY, 1.5);
+        // A small circle: radius 0.05 m across, about two pixels.
+        for (const POINT& p : marker) {
+            EXPECT_LE(std::hypot(p.x + 0.5 - centreX, p.y + 0.5 - centreY), 4.0);
+        }
+
+        // Where that is on the car: the front wheel's centre is at (1.2, 0), its tyre 0.3 m in radius.
+        const double metresX = centreX / perMetreX - 2.0;
+        const double metresY = 2.5 - centreY / perMetreY;
+        if (c.onTheFrontWheel) {
+            EXPECT_LT(std::hypot(metresX - 1.2, metresY), 0.3);
+        } else {
+            EXPECT_NEAR(metresX, 1.2, 0.1);
+            EXPECT_GT(metresY, 0.3);
+            EXPECT_LT(metresY, 0.6);
+        }
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace morvaine
