@@ -4,7 +4,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/numbers.h"
 #include "cardata/fields.h"
@@ -134,7 +137,11 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: return onCreate() ? 0 : -1;
     case WM_DESTROY: onDestroy(); return 0;
-    case WM_COMMAND: onCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam)); return 0;
+    case WM_COMMAND:
+        // Controls are told apart by their window, not their id. Enter arrives from the dialog manager as
+        // IDOK with the focused control and code 0, which for a focused button is a click, as in a dialog.
+        onCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        return 0;
     case WM_DRAWITEM:
         if (onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
         break;
@@ -180,6 +187,11 @@ void MainWindow::createFonts() {
                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                 DEFAULT_PITCH | FF_DONTCARE, face));
     };
+    // The default GUI font is 8 pt of the system's dialog face; the stock object has that size only at
+    // 96 dpi, so it is made afresh for this one.
+    LOGFONTW gui{};
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui))
+        fonts_[static_cast<int>(FontRole::Gui)] = make(gui.lfFaceName, 800, false);
     fonts_[static_cast<int>(FontRole::Arial975)] = make(L"Arial", 975, false);
     fonts_[static_cast<int>(FontRole::Arial975Italic)] = make(L"Arial", 975, true);
     fonts_[static_cast<int>(FontRole::Arial9)] = make(L"Arial", 900, false);
@@ -198,9 +210,7 @@ void MainWindow::createBrushes() {
 }
 
 HFONT MainWindow::font(FontRole role) const {
-    if (role != FontRole::Gui) {
-        if (HFONT f = fonts_[static_cast<int>(role)].get()) return f;
-    }
+    if (HFONT f = fonts_[static_cast<int>(role)].get()) return f;
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 

@@ -147,7 +147,7 @@ private:
     std::array<bool, kPageCount> pageSelected_{};
     HWND focusBeforeDeactivation_ = nullptr;
 
-    std::array<Font, 6> fonts_;  // by FontRole; the GUI font is the stock one and stays empty here
+    std::array<Font, 6> fonts_;  // by FontRole
     Brush windowBrush_, panelBrush_, actionBrush_, carBoxBrush_, lampOffBrush_, lampOnBrush_, selectedBrush_;
     PanelLook panelLook_{};
     std::vector<Slot> slots_;
