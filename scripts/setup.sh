@@ -62,4 +62,7 @@ prepare_wine_prefix() {
     fi
     # Keep one wine server alive for the whole run: every test starts much faster.
     wineserver -p >/dev/null 2>&1 || true
+    # Start Wine's own background services now, detached from any pipe: started by the first test
+    # program instead, they would inherit its output and keep CTest waiting for it to end.
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
