@@ -12,6 +12,7 @@ class E2EApply : public testing::EndToEnd {
 protected:
     void SetUp() override {
         EndToEnd::SetUp();
+        if (HasFatalFailure()) return;
         startGame("XFG");
         tick();
         ASSERT_EQ(carCode(), "XFG");
@@ -57,9 +58,9 @@ TEST_F(E2EApply, WritesTheEditedWeightEveryOtherFieldAndTheCarTypeValues) {
         {0x568168, false, 12000}, {0x5681A4, false, 1000},   {0x5681A8, false, 12000},
     };
     for (const CarTypeValue& t : carTypes) {
-        SCOPED_TRACE(t.address);
+        SCOPED_TRACE(::testing::Message() << "at 0x" << std::hex << t.address);
         if (t.isByte)
-            EXPECT_EQ(game->readByte(t.address), t.value);
+            EXPECT_EQ(static_cast<float>(game->readByte(t.address)), t.value);
         else
             EXPECT_EQ(game->readFloat(t.address), t.value);
     }

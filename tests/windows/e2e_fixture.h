@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,10 @@
 
 #include "app/win/layout.h"
 #include "app/win/main_window.h"
+#include "cardata/car_types.h"
 #include "cardata/editor_state.h"
 #include "cardata/fields.h"
+#include "game/car_catalogue.h"
 #include "platform/win32_process.h"
 #include "presets/preset_file.h"
 #include "standin_process.h"
@@ -148,18 +151,33 @@ protected:
     float gameFloat(std::int16_t car, int field) const { return game->readFloat(fieldAddress(car, field)); }
     int gameByte(std::int16_t car, int field) const { return game->readByte(fieldAddress(car, field)); }
 
-    // Every byte the editor may write: the fields of the three cars and the car-type records.
-    std::vector<std::uint8_t> everythingWritable() const {
-        std::vector<std::uint8_t> all;
+    // Every byte the editor may write, one line per field and per car-type record, e.g.
+    // "XRG 2 @551BEC: 00 00 E1 44", so that a comparison shows which ones changed.
+    std::string everythingWritable() const {
+        std::string all;
+        auto addLine = [&](const std::string& label, std::uint32_t address, std::size_t size) {
+            char head[32];
+            std::snprintf(head, sizeof head, " @%06X:", static_cast<unsigned>(address));
+            all += label + head;
+            for (std::uint8_t b : game->readBytes(address, size)) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, " %02X", b);
+                all += hex;
+            }
+            all += '\n';
+        };
         for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
             for (int i = 0; i < fieldCountOf(car); ++i) {
                 const std::size_t size = kFields.at(static_cast<std::size_t>(i)).type == kTypeByte ? 1 : 4;
-                const auto bytes = game->readBytes(fieldAddress(car, i), size);
-                all.insert(all.end(), bytes.begin(), bytes.end());
+                addLine(std::string(kCatalogue.at(static_cast<std::size_t>(car)).code) + " " + std::to_string(i),
+                        fieldAddress(car, i), size);
             }
         }
-        const auto records = game->readBytes(0x568050, 12 * 64);
-        all.insert(all.end(), records.begin(), records.end());
+        for (int n = 0; n < 12; ++n) {
+            addLine("car type " + std::to_string(n),
+                    static_cast<std::uint32_t>(kCarTypeTable + n * kCarTypeRecordSize),
+                    static_cast<std::size_t>(kCarTypeRecordSize));
+        }
         return all;
     }
 };

@@ -99,7 +99,7 @@ TEST_F(E2ELoading, FollowsTheGameFromAbsentToALoadedCarToClosed) {
     EXPECT_EQ(shownPages(), std::vector<int>{0});
     expectXfgFactoryShown();
     EXPECT_EQ(text(window.control(Role::RearGroup)), "Tire");
-    EXPECT_FALSE(shown(window.control(Role::FrontGroup)));
+    EXPECT_FALSE(shown(window.control(Role::FrontGroup))) << "front tyres shown";
     EXPECT_FALSE(applyEnabled());
 
     game->close();
@@ -122,7 +122,7 @@ TEST_F(E2ELoading, LoadsEachNewlyRecognisedCarAtTheTickThatFindsIt) {
     EXPECT_EQ(shownPages(), std::vector<int>{0});
     expectXrgFactoryShown();
     EXPECT_EQ(text(window.control(Role::RearGroup)), "Tire Rear");
-    EXPECT_TRUE(shown(window.control(Role::FrontGroup)));
+    EXPECT_TRUE(shown(window.control(Role::FrontGroup))) << "front tyres hidden";
     EXPECT_FALSE(applyEnabled());
 
     // A code the catalogue does not know is no car; the next catalogued one loads, even the same car.
@@ -150,7 +150,7 @@ TEST_F(E2ELoading, LoadsEachNewlyRecognisedCarAtTheTickThatFindsIt) {
     ASSERT_TRUE(applyEnabled());
     tick();
     tick();
-    EXPECT_TRUE(applyEnabled());
+    EXPECT_TRUE(applyEnabled()) << "the unsupported car was loaded again";
     EXPECT_EQ(status(), "Unsupported car !");
     EXPECT_EQ(shownPages(), std::vector<int>{});
     EXPECT_TRUE(dialogs.messages.empty());
