@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,13 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// One of the nine car-type record fields that Apply and the factory restore write.
+struct CarTypeValue {
+    std::uint32_t address;
+    bool isByte;
+    float value;
 };
 
 class EndToEnd : public ::testing::Test {
@@ -150,6 +158,16 @@ protected:
     }
     float gameFloat(std::int16_t car, int field) const { return game->readFloat(fieldAddress(car, field)); }
     int gameByte(std::int16_t car, int field) const { return game->readByte(fieldAddress(car, field)); }
+
+    void expectCarTypeValues(std::span<const CarTypeValue> values) const {
+        for (const CarTypeValue& t : values) {
+            SCOPED_TRACE(::testing::Message() << "car-type field at 0x" << std::hex << t.address);
+            if (t.isByte)
+                EXPECT_EQ(static_cast<float>(game->readByte(t.address)), t.value);
+            else
+                EXPECT_EQ(game->readFloat(t.address), t.value);
+        }
+    }
 
     // Every byte the editor may write, one line per field and per car-type record, e.g.
     // "XRG 2 @551BEC: 00 00 E1 44", so that a comparison shows which ones changed.

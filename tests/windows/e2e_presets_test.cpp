@@ -22,11 +22,8 @@ constexpr int kRimWidthR = 20;
 constexpr int kPresetsPage = 3;
 constexpr int kDefaultPage = 4;
 
-struct CarTypeValue {
-    std::uint32_t address;
-    bool isByte;
-    float value;
-};
+using testing::CarTypeValue;
+
 // The game's own car-type values, as the restore puts them back.
 constexpr CarTypeValue kCarTypeFactory[] = {
     {0x5680DF, true, 7},     {0x5680E3, true, 4},     {0x5680E8, false, 2000},
@@ -45,15 +42,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    void expectCarTypeFactoryValues() {
-        for (const CarTypeValue& t : kCarTypeFactory) {
-            SCOPED_TRACE(::testing::Message() << "at 0x" << std::hex << t.address);
-            if (t.isByte)
-                EXPECT_EQ(static_cast<float>(game->readByte(t.address)), t.value);
-            else
-                EXPECT_EQ(game->readFloat(t.address), t.value);
-        }
-    }
+    void expectCarTypeFactoryValues() const { expectCarTypeValues(kCarTypeFactory); }
 };
 
 TEST_F(E2EPresets, SavesAnAppliedCarRestoresTheFactoryCarAndLoadsThePresetBack) {
