@@ -26,7 +26,12 @@ Bytes floatBytes(float f) {
     return b;
 }
 
-std::string describe(const Value& v) { return "'" + toText(v, NumberFormat{}) + "'"; }
+std::string describe(const Value& v) {
+    std::string text = "'";
+    text += toText(v, NumberFormat{});
+    text += "'";
+    return text;
+}
 
 class GameLinkTest : public ::testing::Test {
 protected:
