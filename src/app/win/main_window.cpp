@@ -223,41 +223,41 @@ RECT MainWindow::pixels(const TwipRect& r) const {
 bool MainWindow::createControls() {
     const auto layout = mainWindowLayout();
     slots_.reserve(layout.size());
-    for (const ControlSpec& spec : layout) {
-        HWND parent = spec.host.role == Role::Form ? hwnd_ : control(spec.host.role, spec.host.index);
+    for (const ControlSpec& row : layout) {
+        HWND parent = row.host.role == Role::Form ? hwnd_ : control(row.host.role, row.host.index);
         if (!parent) return false;
-        HWND h = createControl(spec, parent, pixels(spec.rect));
+        HWND h = createControl(row, parent, pixels(row.rect));
         if (!h) return false;
         slotByHwnd_[h] = slots_.size();
-        slots_.push_back({&spec, h});
+        slots_.push_back({&row, h});
 
-        if (!isPanel(spec.role) && spec.role != Role::Picture)
-            SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font(spec.font)), FALSE);
+        if (!isPanel(row.role) && row.role != Role::Picture)
+            SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font(row.font)), FALSE);
         // The code box is just wide enough for three letters when the edit box keeps no margins.
-        if (spec.role == Role::CarCode)
+        if (row.role == Role::CarCode)
             SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
-        if (spec.role == Role::List) {
-            for (std::string_view item : kLists.at(static_cast<std::size_t>(spec.index)).items)
+        if (row.role == Role::List) {
+            for (std::string_view item : kLists.at(static_cast<std::size_t>(row.index)).items)
                 SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
-            fitListHeight(h, px(spec.rect.height));
+            fitListHeight(h, px(row.rect.height));
         }
-        if (!spec.tooltip.empty()) addTooltip(h, spec.tooltip);
+        if (!row.tooltip.empty()) addTooltip(h, row.tooltip);
     }
     return true;
 }
 
-HWND MainWindow::createControl(const ControlSpec& spec, HWND parent, const RECT& r) {
+HWND MainWindow::createControl(const ControlSpec& row, HWND parent, const RECT& r) {
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(slots_.size())));
-    const std::string text(spec.text);
-    const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | (spec.visible ? WS_VISIBLE : 0) | (spec.enabled ? 0 : WS_DISABLED);
+    const std::string text(row.text);
+    const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | (row.visible ? WS_VISIBLE : 0) | (row.enabled ? 0 : WS_DISABLED);
     auto make = [&](DWORD exStyle, const char* cls, DWORD style, int h) {
         return CreateWindowExA(exStyle, cls, text.c_str(), common | style, r.left, r.top, width, h, parent, id,
                                instance_, nullptr);
     };
 
-    switch (spec.role) {
+    switch (row.role) {
     case Role::GameLamp:
     case Role::CarLamp:
         // SS_NOTIFY lets the lamp take the mouse, which its tooltip needs.
@@ -269,7 +269,7 @@ HWND MainWindow::createControl(const ControlSpec& spec, HWND parent, const RECT&
     case Role::StartPanel:
     case Role::Page:
     case Role::RearGroup:
-    case Role::FrontGroup: return createPanel(parent, r, text.c_str(), spec.visible, panelLook_, instance_);
+    case Role::FrontGroup: return createPanel(parent, r, text.c_str(), row.visible, panelLook_, instance_);
     case Role::StatusLabel:
     case Role::CommentLabel:
     case Role::Warning: return make(0, "STATIC", SS_CENTER | SS_NOPREFIX, height);
@@ -364,7 +364,7 @@ void MainWindow::setZOrder() {
 
 HWND MainWindow::control(Role role, int index) const {
     for (const Slot& slot : slots_)
-        if (slot.spec->role == role && slot.spec->index == index) return slot.hwnd;
+        if (slot.row->role == role && slot.row->index == index) return slot.hwnd;
     return nullptr;
 }
 
@@ -428,8 +428,8 @@ void MainWindow::poll() {
 void MainWindow::onCommand(HWND from, int code) {
     const Slot* slot = slotOf(from);
     if (!slot || !ready_) return;
-    const int index = slot->spec->index;
-    switch (slot->spec->role) {
+    const int index = slot->row->index;
+    switch (slot->row->role) {
     case Role::PageButton:
         if (code == BN_CLICKED) FRAME_cmd_Click(index);
         break;
@@ -524,10 +524,10 @@ COLORREF MainWindow::pageButtonColour(int k) const {
 
 bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
     const Slot* slot = slotOf(item.hwndItem);
-    if (!slot || item.CtlType != ODT_BUTTON || !isButton(slot->spec->role)) return false;
+    if (!slot || item.CtlType != ODT_BUTTON || !isButton(slot->row->role)) return false;
 
-    const bool pageButton = slot->spec->role == Role::PageButton;
-    const bool selectedPage = pageButton && pageButtonColour(slot->spec->index) == kSelectedPageColour;
+    const bool pageButton = slot->row->role == Role::PageButton;
+    const bool selectedPage = pageButton && pageButtonColour(slot->row->index) == kSelectedPageColour;
     HBRUSH fill = pageButton ? (selectedPage ? selectedBrush_.get() : panelBrush_.get()) : actionBrush_.get();
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
@@ -569,7 +569,7 @@ LRESULT MainWindow::onCtlColor(UINT msg, HDC dc, HWND from) {
         return reinterpret_cast<LRESULT>(brush.get());
     };
     if (const Slot* slot = slotOf(from)) {
-        switch (slot->spec->role) {
+        switch (slot->row->role) {
         case Role::GameLamp: return paint(gameLampColour(), gameLampOn_ ? lampOnBrush_ : lampOffBrush_);
         case Role::CarLamp: return paint(carLampColour(), carLampOn_ ? lampOnBrush_ : lampOffBrush_);
         case Role::CarCode:

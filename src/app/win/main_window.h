@@ -85,7 +85,7 @@ public:
 
 private:
     struct Slot {
-        const ControlSpec* spec;
+        const ControlSpec* row;
         HWND hwnd;
     };
 
@@ -118,7 +118,7 @@ private:
     void createFonts();
     void createBrushes();
     bool createControls();
-    HWND createControl(const ControlSpec& spec, HWND parent, const RECT& rect);
+    HWND createControl(const ControlSpec& row, HWND parent, const RECT& rect);
     void addTooltip(HWND control, std::string_view text);
     void fitListHeight(HWND list, int height);
     void setZOrder();
