@@ -67,13 +67,14 @@ StandinProcess::StandinProcess(std::string_view arguments) {
     pid_ = info.dwProcessId;
 
     // The stand-in places its memory before it opens its window, so the window means both are there;
-    // the read of the car code confirms it.
+    // the read of the car code confirms it. The window is found by its title while it is still being
+    // built, so wait as well until the stand-in idles in its message loop with all its controls made.
     for (DWORD waited = 0; waited < kStartTimeoutMs; waited += kPollMs) {
         window_ = gameWindowOf(pid_);
         std::array<std::uint8_t, 3> code{};
         SIZE_T done = 0;
         if (window_ && ReadProcessMemory(process(), at(kCarCodeAddress), code.data(), code.size(), &done) &&
-            done == code.size())
+            done == code.size() && WaitForInputIdle(process(), kStartTimeoutMs - waited) == 0)
             return;
         if (WaitForSingleObject(process(), kPollMs) == WAIT_OBJECT_0) {
             DWORD exitCode = 0;
