@@ -98,6 +98,13 @@ public:
     static constexpr ProcessHandle kHandle = 0x77;
 };
 
+// The four little-endian bytes the game stores for a 32-bit float.
+inline std::vector<std::uint8_t> floatBytes(float v) {
+    std::uint8_t b[4];
+    std::memcpy(b, &v, 4);
+    return {b, b + 4};
+}
+
 // Answers the dialogs: records every message, and hands out the prepared file choices in turn.
 class ScriptedDialogs : public UserDialogs {
 public:

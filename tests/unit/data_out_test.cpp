@@ -14,14 +14,9 @@ namespace {
 
 using testing::CarTransferTest;
 using testing::FakeGame;
+using testing::floatBytes;
 using testing::factoryLike;
 using testing::fieldAddress;
-
-std::vector<std::uint8_t> floatBytes(float v) {
-    std::uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    return {b, b + 4};
-}
 
 class ApplyTest : public CarTransferTest {
 protected:

@@ -13,15 +13,10 @@ namespace morvaine {
 namespace {
 
 using testing::FakeGame;
+using testing::floatBytes;
 using testing::ScriptedDialogs;
 using Bytes = std::vector<std::uint8_t>;
 using Writes = std::vector<FakeGame::Write>;
-
-Bytes floatBytes(float f) {
-    Bytes b(4);
-    std::memcpy(b.data(), &f, 4);
-    return b;
-}
 
 // What the game must hold after a factory entry went through its field's type code.
 Bytes storedForm(double entry, std::int16_t type) {

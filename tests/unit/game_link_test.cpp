@@ -13,18 +13,13 @@ namespace morvaine {
 namespace {
 
 using testing::FakeGame;
+using testing::floatBytes;
 using testing::ScriptedDialogs;
 using Bytes = std::vector<std::uint8_t>;
 using Writes = std::vector<FakeGame::Write>;
 
 constexpr std::int32_t kAddr = 0x5500E4;
 constexpr std::int32_t kLastAddress = std::numeric_limits<std::int32_t>::max();
-
-Bytes floatBytes(float f) {
-    Bytes b(4);
-    std::memcpy(b.data(), &f, 4);
-    return b;
-}
 
 std::string describe(const Value& v) {
     std::string text = "'";
