@@ -9,13 +9,22 @@ namespace {
 
 constexpr std::int16_t kFound = -1;
 
+// Only an editable car's load reads the game; an unsupported car has nothing to reload.
+bool loadedFromAnotherProcess(EditorState& s) {
+    if (fieldCountOf(s.car.CARindex) == 0) return false;
+    const ProcessId game = s.link.process.windowProcessId(s.link.LFShwnd);
+    return game != 0 && game != s.link.LFSpid;
+}
+
 }  // namespace
 
 // The strip is rewritten at every poll, changed or not. LastCAR follows CARindex at every poll that
 // finds the game: while no car is loaded CARindex keeps the last identification, so a car that leaves
 // and comes back is not reloaded, whereas an uncatalogued code sets it to 0 and the next catalogued car
 // is loaded whatever it is. A poll that misses the game leaves LastCAR alone, so a restarted game with
-// the same car is not reloaded either.
+// the same car is not reloaded either -- unless it is another process: the game's process is part of what
+// the editor has loaded (LFSpid, set by the load's reads), so a game restarted with the same car is loaded
+// again, and the editor never shows or edits the values of a process that is gone.
 void GetLFSstatus(EditorState& s, StatusStrip& strip, EditorView& view) {
     LFSprobe(s.link, s.car);
     const CarIdentity& car = s.car;
@@ -26,7 +35,7 @@ void GetLFSstatus(EditorState& s, StatusStrip& strip, EditorView& view) {
             strip.setCarLamp(true);
             strip.setCarName(car.CARname);
             strip.setCarCode(car.CARcode);
-            if (s.LastCAR != car.CARindex) dataLOAD(s, view);
+            if (s.LastCAR != car.CARindex || loadedFromAnotherProcess(s)) dataLOAD(s, view);
             s.LastCAR = car.CARindex;
         } else {
             strip.setCarLamp(false);

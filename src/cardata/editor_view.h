@@ -11,6 +11,14 @@ namespace morvaine {
 inline constexpr int kPictureXFG = 101;  // side view of the hatchback
 inline constexpr int kPictureXR = 102;   // side view of the coupe
 
+// One input box of the editor: Data_txt(i) by field index, Data_cmb(k) or Data_WHL(k) by box index.
+enum class BoxKind { Text, List, Tyre };
+struct BoxRef {
+    BoxKind kind;
+    int index;
+    bool operator==(const BoxRef&) const = default;
+};
+
 class EditorView {
 public:
     virtual ~EditorView() = default;
@@ -34,6 +42,8 @@ public:
     virtual void setRearTyreCaption(std::string_view caption) = 0;
     virtual void setCarPicture(int bitmapId) = 0;
     virtual void setApplyEnabled(bool enabled) = 0;
+    // A box whose text an Apply could not take: bring it into view, focus it and select its text.
+    virtual void focusBox(BoxRef box) = 0;
     virtual void setStatusText(std::string_view text) = 0;
     virtual std::string presetComment() = 0;
     virtual void setPresetComment(std::string_view text) = 0;

@@ -43,11 +43,14 @@ struct ListInfo {
 inline constexpr int kListCount = 6;
 extern const std::array<ListInfo, kListCount> kLists;
 
+// Raw values by field index, as DataValue holds them.
+using FieldValues = std::array<Value, kTableSlots>;
+
 // The field tables: address, type code and raw value of each field, by field index.
 struct FieldTables {
     std::array<std::int32_t, kTableSlots> DataAddr{};
     std::array<std::int16_t, kTableSlots> DataType{};
-    std::array<Value, kTableSlots> DataValue{};
+    FieldValues DataValue{};
 };
 
 void setDataTypes(FieldTables& t);

@@ -1,8 +1,9 @@
 // Loading and applying a car's fields.
 //
 // Raw values become displays in DataIN_format and displays become raw values in DataOUT_format; both are
-// written as step tables, because the order of the steps decides what a failure leaves behind: the
-// first step that fails ends the routine and every later control (or DataValue slot) keeps what it held.
+// written as step tables. The order of DataIN's steps decides what a failure leaves behind: the first step
+// that fails ends it and every later control keeps what it held. DataOUT takes every box before anything
+// is kept, so a failure leaves DataValue as it was; its order decides which box is reported.
 //
 // Arithmetic on raw values follows the value's kind. A 32-bit float read from the game is scaled in
 // 32-bit float and shown with 7 digits, so that 0.205f shows "205" rather than "204.999998211861".
@@ -28,8 +29,6 @@ namespace {
 constexpr std::string_view kUnsupportedCar = "Unsupported car !";
 constexpr std::string_view kCaptionSingleTyreSet = "Tire";
 constexpr std::string_view kCaptionRearTyreSet = "Tire Rear";
-constexpr std::string_view kDataInFailure = "Error: DataIN.Format";
-constexpr std::string_view kDataOutFailure = "Error: DataOUT.Format";
 
 // Metres to millimetres, fraction to per cent, and the rim's radius in metres against its diameter in
 // inches (radius / 12.7 * 1000 = diameter in inches).
@@ -154,9 +153,11 @@ std::string scaledText(const Value& raw, float factor, NumberFormat fmt) {
     return formatDouble(toDouble(raw, fmt) * static_cast<double>(factor), fmt);
 }
 
+// The number minus the list's offset, rounded half to even only then: a preset's "3.5" for Cylinders is
+// position 2.5, so 2.
 int listPositionOf(const Value& raw, int list, NumberFormat fmt) {
     const ListInfo& info = kLists[static_cast<std::size_t>(list)];
-    const std::int16_t position = checkedInt16(std::int32_t{toInt16(raw, fmt)} - info.offset);
+    const std::int16_t position = toInt16(Value(toDouble(raw, fmt) - info.offset), fmt);
     if (position < -1 || position >= static_cast<int>(info.items.size())) throw ConversionError("no such list entry");
     return position;
 }
@@ -179,16 +180,49 @@ void show(EditorView& view, const InStep& step, const Value& raw, NumberFormat f
     }
 }
 
-double tyreNumber(EditorView& view, int box, NumberFormat fmt) {
-    const std::optional<double> v = parseNumber(view.tyreText(box), fmt);
-    if (!v) throw ConversionError("tyre box is not a number");
-    return finite(*v);
+// Every step in order; false at the first that fails, whose control and all later ones keep their content.
+bool showValues(const FieldValues& raw, EditorView& view, NumberFormat fmt) {
+    try {
+        for (const InStep& step : kDataInSteps) show(view, step, raw[static_cast<std::size_t>(step.field)], fmt);
+    } catch (const ConversionError&) {
+        return false;
+    }
+    return true;
+}
+
+BoxRef boxOf(const OutStep& step) {
+    switch (step.taken) {
+        case Taken::Text: return {BoxKind::Text, step.index};
+        case Taken::Position: return {BoxKind::List, step.index};
+        default: return {BoxKind::Tyre, step.index};
+    }
+}
+
+// A tyre box's text in the game's unit, by the step that takes it.
+double tyreRaw(Taken taken, std::string_view text, NumberFormat fmt) {
+    const std::optional<double> parsed = parseNumber(text, fmt);
+    if (!parsed) throw ConversionError("tyre box is not a number");
+    const double v = finite(*parsed);
+    switch (taken) {
+        case Taken::Width: return finite(v / kWidthScale);
+        case Taken::Profile: return finite(v / kProfileScale);
+        case Taken::Rim: return finite(finite(v * kRimFactor) / kRimScale);
+        case Taken::RimWidth: return finite(finite(v - kRimWidthInset) / kWidthScale);
+        default: throw ConversionError("not a tyre step");
+    }
+}
+
+// A text box's field goes to the game as its text, which WriteANY converts; the text has to be a number,
+// or the Apply would send the game half of what the user typed.
+Value textRaw(std::string_view text, NumberFormat fmt) {
+    if (!parseNumber(text, fmt)) throw ConversionError("text box is not a number");
+    return Value(std::string(text));
 }
 
 Value taken(EditorView& view, const OutStep& step, NumberFormat fmt, const Value& previous) {
     switch (step.taken) {
         case Taken::Text:
-            return Value(view.fieldText(step.index));
+            return textRaw(view.fieldText(step.index), fmt);
         case Taken::Position: {
             const int position = view.listPosition(step.index);
             // A typed text that is no item selects nothing; the game then keeps its own value rather
@@ -197,16 +231,73 @@ Value taken(EditorView& view, const OutStep& step, NumberFormat fmt, const Value
             const std::int32_t offset = kLists[static_cast<std::size_t>(step.index)].offset;
             return Value(checkedInt16(std::int32_t{checkedInt16(position)} + offset));
         }
-        case Taken::Width:
-            return Value(finite(tyreNumber(view, step.index, fmt) / kWidthScale));
-        case Taken::Profile:
-            return Value(finite(tyreNumber(view, step.index, fmt) / kProfileScale));
-        case Taken::Rim:
-            return Value(finite(finite(tyreNumber(view, step.index, fmt) * kRimFactor) / kRimScale));
-        case Taken::RimWidth:
-            return Value(finite(finite(tyreNumber(view, step.index, fmt) - kRimWidthInset) / kWidthScale));
+        default:
+            return Value(tyreRaw(step.taken, view.tyreText(step.index), fmt));
     }
-    return previous;
+}
+
+struct TakenValues {
+    FieldValues values;
+    std::optional<BoxRef> failed;  // the first counted box that could not be taken
+};
+
+// Every box, in the order of the steps. Fields from `counted` on are not written for the car: a box of
+// theirs that cannot be taken leaves the slot as it was and stops nothing.
+TakenValues takeValues(EditorView& view, const FieldValues& previous, int counted, NumberFormat fmt) {
+    TakenValues result{previous, std::nullopt};
+    for (const OutStep& step : kDataOutSteps) {
+        Value& slot = result.values[static_cast<std::size_t>(step.field)];
+        try {
+            slot = taken(view, step, fmt, slot);
+        } catch (const ConversionError&) {
+            if (step.field < counted) {
+                result.failed = boxOf(step);
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+// The editor's boxes without a window, for checking what an Apply of some raw values would do.
+class EditorTexts final : public EditorView {
+public:
+    std::string fieldText(int index) override { return fields_.at(static_cast<std::size_t>(index)); }
+    void setFieldText(int index, std::string_view text) override { fields_.at(static_cast<std::size_t>(index)) = text; }
+    int listPosition(int list) override { return lists_.at(static_cast<std::size_t>(list)); }
+    void setListPosition(int list, int position) override { lists_.at(static_cast<std::size_t>(list)) = position; }
+    std::string tyreText(int box) override { return tyres_.at(static_cast<std::size_t>(box)); }
+    void setTyreText(int box, std::string_view text) override { tyres_.at(static_cast<std::size_t>(box)) = text; }
+    void showPage(int) override {}
+    void FramesHIDE() override {}
+    void setFrontTyresVisible(bool) override {}
+    void setRearTyreCaption(std::string_view) override {}
+    void setCarPicture(int) override {}
+    void setApplyEnabled(bool) override {}
+    void focusBox(BoxRef) override {}
+    void setStatusText(std::string_view) override {}
+    std::string presetComment() override { return {}; }
+    void setPresetComment(std::string_view) override {}
+    void EngineGRAPH() override {}
+
+private:
+    std::array<std::string, kTableSlots> fields_{};
+    std::array<int, kListCount> lists_{-1, -1, -1, -1, -1, -1};
+    std::array<std::string, 6> tyres_{};
+};
+
+// The stored form of every field the car has, as WriteANY will convert it.
+bool storable(const FieldValues& values, std::int16_t carIndex, NumberFormat fmt) {
+    try {
+        for (int i = 0; i < fieldCountOf(carIndex); ++i) {
+            const Value& v = values[static_cast<std::size_t>(i)];
+            if (kFields[static_cast<std::size_t>(i)].type == kTypeByte) toByte(v, fmt);
+            else toSingle(v, fmt);
+        }
+    } catch (const ConversionError&) {
+        return false;
+    }
+    return true;
 }
 
 void readFields(EditorState& s, EditorView& view, int count) {
@@ -267,57 +358,34 @@ void getXFdata(EditorState& s, EditorView& view) { readFields(s, view, kXfgField
 void getXRdata(EditorState& s, EditorView& view) { readFields(s, view, kFieldCount); }
 
 void DataIN_format(EditorState& s, EditorView& view) {
-    const NumberFormat fmt = s.format();
-    try {
-        for (const InStep& step : kDataInSteps)
-            show(view, step, s.fields.DataValue[static_cast<std::size_t>(step.field)], fmt);
-    } catch (const ConversionError&) {
-        s.dialogs().message(kDataInFailure);
-    }
+    if (!showValues(s.fields.DataValue, view, s.format())) s.dialogs().message(kDataInFailure);
 }
 
-void Apply_btn_Click(EditorState& s, EditorView& view) {
-    TYPEwrite(s.link);
-    ApplyChanges(s, view);
-}
+void Apply_btn_Click(EditorState& s, EditorView& view) { ApplyChanges(s, view, CarTypeValues::Write); }
 
-void ApplyChanges(EditorState& s, EditorView& view) {
-    dataWRITE(s, view);
+bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes) {
+    if (!DataOUT_format(s, view)) return false;
+    s.link.refusedWrites = 0;
+    if (carTypes == CarTypeValues::Write) TYPEwrite(s.link);
+    if (setCARaddr(s.fields, s.car.CARindex)) writeFields(s, fieldCountOf(s.car.CARindex));
+    // A game that went away or was restarted meanwhile took none of it: say so once, then show what the
+    // game holds now.
+    reportRefusedWrites(s.link);
     dataLOAD(s, view);
     // The reload's display updates enabled Apply again.
     view.setApplyEnabled(false);
+    return true;
 }
 
-void dataWRITE(EditorState& s, EditorView& view) {
-    DataOUT_format(s, view);
-    switch (s.car.CARindex) {
-        case kCarXFG:
-            setXFGaddr(s.fields);
-            WriteXFdata(s);
-            break;
-        case kCarXRG:
-            setXRGaddr(s.fields);
-            WriteXRdata(s);
-            break;
-        case kCarXRT:
-            setXRTaddr(s.fields);
-            WriteXRdata(s);
-            break;
-        default:
-            break;
-    }
-}
-
-void DataOUT_format(EditorState& s, EditorView& view) {
-    const NumberFormat fmt = s.format();
-    try {
-        for (const OutStep& step : kDataOutSteps) {
-            Value& slot = s.fields.DataValue[static_cast<std::size_t>(step.field)];
-            slot = taken(view, step, fmt, slot);
-        }
-    } catch (const ConversionError&) {
+bool DataOUT_format(EditorState& s, EditorView& view) {
+    TakenValues taken = takeValues(view, s.fields.DataValue, fieldCountOf(s.car.CARindex), s.format());
+    if (taken.failed) {
         s.dialogs().message(kDataOutFailure);
+        view.focusBox(*taken.failed);
+        return false;
     }
+    s.fields.DataValue = std::move(taken.values);
+    return true;
 }
 
 void WriteXFdata(EditorState& s) { writeFields(s, kXfgFieldCount); }
@@ -326,6 +394,35 @@ void WriteXRdata(EditorState& s) { writeFields(s, kFieldCount); }
 
 void TYPEwrite(GameLink& link) {
     for (const CarTypeWrite& w : kCarTypeWrites) WriteANY(link, w.address, Value(w.applyValue), w.type);
+}
+
+bool boxTakes(BoxRef box, std::string_view text, NumberFormat fmt) {
+    try {
+        switch (box.kind) {
+            case BoxKind::Text:
+                textRaw(text, fmt);
+                return true;
+            case BoxKind::List:
+                for (std::string_view item : kLists.at(static_cast<std::size_t>(box.index)).items)
+                    if (item == text) return true;
+                return false;
+            case BoxKind::Tyre:
+                for (const OutStep& step : kDataOutSteps)
+                    if (step.taken != Taken::Text && step.taken != Taken::Position && step.index == box.index)
+                        tyreRaw(step.taken, text, fmt);
+                return true;
+        }
+    } catch (const ConversionError&) {
+    }
+    return false;
+}
+
+RoundTripFailure checkRoundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt) {
+    EditorTexts texts;
+    if (!showValues(raw, texts, fmt)) return RoundTripFailure::NotShown;
+    const TakenValues taken = takeValues(texts, raw, fieldCountOf(carIndex), fmt);
+    if (taken.failed || !storable(taken.values, carIndex, fmt)) return RoundTripFailure::NotStored;
+    return RoundTripFailure::None;
 }
 
 }  // namespace morvaine

@@ -1,11 +1,21 @@
 // Moving a car's fields between the game and the editor: loading (raw values to displays) and applying
 // (displays to raw values, then into the game, then read back).
+//
+// An Apply takes every box before it writes anything: when one box cannot be taken, nothing at all is
+// written, the user's texts stay as typed, and that box gets the focus. A box counts only where its field
+// is written for the loaded car (the XFG's hidden front tyre boxes never stop an Apply).
 #pragma once
+
+#include <optional>
+#include <string_view>
 
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
 
 namespace morvaine {
+
+inline constexpr std::string_view kDataInFailure = "Error: DataIN.Format";
+inline constexpr std::string_view kDataOutFailure = "Error: DataOUT.Format";
 
 // Loading: prepare the pages for the car, select its map, read its fields and show them.
 void dataLOAD(EditorState& s, EditorView& view);
@@ -14,15 +24,25 @@ void getXRdata(EditorState& s, EditorView& view);
 // Raw values to displays; a failure shows "Error: DataIN.Format" and leaves later controls as they were.
 void DataIN_format(EditorState& s, EditorView& view);
 
-// Applying: Apply_btn_Click is TYPEwrite then ApplyChanges.
+// Applying. Apply_btn_Click is ApplyChanges with the nine car-type writes; the preset operations apply
+// without them. False when a box could not be taken ("Error: DataOUT.Format"): then nothing was written.
 void Apply_btn_Click(EditorState& s, EditorView& view);
-void ApplyChanges(EditorState& s, EditorView& view);
-void dataWRITE(EditorState& s, EditorView& view);
-// Displays to raw values; a failure shows "Error: DataOUT.Format" and leaves the failed and later slots.
-void DataOUT_format(EditorState& s, EditorView& view);
+enum class CarTypeValues { Keep, Write };
+bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes = CarTypeValues::Keep);
+// Every box into DataValue, or, when a counted box cannot be taken, "Error: DataOUT.Format", the focus on
+// that box and DataValue untouched.
+bool DataOUT_format(EditorState& s, EditorView& view);
 void WriteXFdata(EditorState& s);
 void WriteXRdata(EditorState& s);
 // The nine fixed writes into the game's car-type records that an Apply makes.
 void TYPEwrite(GameLink& link);
+
+// Whether an Apply could take this text from this box (for a list: whether the text is one of its items).
+bool boxTakes(BoxRef box, std::string_view text, NumberFormat fmt);
+
+// What showing these raw values in the editor and applying them would come to, checked without a window:
+// the values the car's fields would receive, or why they would not.
+enum class RoundTripFailure { None, NotShown, NotStored };
+RoundTripFailure checkRoundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt);
 
 }  // namespace morvaine

@@ -8,9 +8,6 @@ namespace morvaine {
 
 namespace {
 
-constexpr std::string_view kReadFailure = "Error: LFSapi.ReadANY";
-constexpr std::string_view kWriteFailure = "Error: LFSapi.WriteANY";
-
 // Game addresses are 32-bit signed; a byte-by-byte walk that leaves that range is a failure, not a wrap.
 std::int32_t offsetAddress(std::int32_t address, std::int32_t offset) {
     const std::int64_t sum = static_cast<std::int64_t>(address) + offset;
@@ -183,23 +180,31 @@ void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t ty
     try {
         readValue(game, address, value, type);
     } catch (const ConversionError&) {
-        link.dialogs.message(kReadFailure);
+        link.dialogs.message(kReadAnyFailure);
     }
 }
 
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type) {
     // Only the process that still owns the game window is written: a process id left over from a closed
     // game may by now belong to something else.
-    ProcessHandle handle = 0;
     const WindowHandle window = link.process.findWindow(kGameWindowTitle);
-    if (window != 0 && link.LFSpid != 0 && link.process.windowProcessId(window) == link.LFSpid)
-        handle = link.process.openProcess(link.LFSpid, ProcessAccess::Write);
-    OpenedProcess game(link.process, handle);
+    if (window == 0 || link.LFSpid == 0 || link.process.windowProcessId(window) != link.LFSpid) {
+        ++link.refusedWrites;
+        return;
+    }
+    OpenedProcess game(link.process, link.process.openProcess(link.LFSpid, ProcessAccess::Write));
     try {
         writeValue(game, address, value, type, link.format);
     } catch (const ConversionError&) {
-        link.dialogs.message(kWriteFailure);
+        link.dialogs.message(kWriteAnyFailure);
     }
+}
+
+bool reportRefusedWrites(GameLink& link) {
+    if (link.refusedWrites == 0) return false;
+    link.refusedWrites = 0;
+    link.dialogs.message(kWriteAnyFailure);
+    return true;
 }
 
 void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target) {

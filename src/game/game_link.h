@@ -21,6 +21,8 @@ namespace morvaine {
 
 // The game's main window is found by this exact title.
 inline constexpr std::string_view kGameWindowTitle = "Live For Speed";
+inline constexpr std::string_view kReadAnyFailure = "Error: LFSapi.ReadANY";
+inline constexpr std::string_view kWriteAnyFailure = "Error: LFSapi.WriteANY";
 
 struct GameLink {
     GameLink(ProcessPort& p, UserDialogs& d, NumberFormat f) : process(p), dialogs(d), format(f) {}
@@ -31,10 +33,18 @@ struct GameLink {
 
     WindowHandle LFShwnd = 0;  // the game window as last looked up by ReadANY or the probe
     ProcessId LFSpid = 0;      // the game's process id as last found by ReadANY; kept when a lookup fails
+    // Writes that WriteANY refused because LFSpid no longer owns the game window (the game was closed or
+    // restarted since it was read). A user command clears it first and tells the user once at its end.
+    int refusedWrites = 0;
 };
 
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);
+// Writes only into the process LFSpid, and only while it still owns the game window; otherwise nothing
+// is written and the refusal is counted in refusedWrites.
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type);
+// The user's command that wrote is told once that the game refused its writes, and the count starts
+// again. True when there was something to tell.
+bool reportRefusedWrites(GameLink& link);
 // One byte into `target`; `target` keeps its content when the game cannot be reached.
 void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target);
 

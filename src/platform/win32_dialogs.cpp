@@ -51,9 +51,10 @@ std::optional<std::filesystem::path> Win32Dialogs::choosePresetFile(FileDialogMo
     ofn.lpstrFile = fileName.data();
     ofn.nMaxFile = static_cast<DWORD>(fileName.size());
     ofn.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
-    // No default extension: a name typed without one is used as typed. No overwrite prompt and no
-    // must-exist check either: the preset code decides what a replaced or missing file means.
+    // No default extension: a name typed without one is used as typed. No must-exist check either: the
+    // preset code reports a missing file. Replacing an existing preset is asked first, as anywhere on Windows.
     ofn.Flags = OFN_NOCHANGEDIR;
+    if (mode == FileDialogMode::Save) ofn.Flags |= OFN_OVERWRITEPROMPT;
 
     const BOOL chosen = mode == FileDialogMode::Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!chosen) return std::nullopt;

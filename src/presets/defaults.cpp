@@ -47,4 +47,19 @@ void ALLdefault(EditorState& s) {
     restoreXRT(s);
 }
 
+namespace {
+
+template <class Restore>
+void restoreCommand(EditorState& s, EditorView& view, Restore restore) {
+    s.link.refusedWrites = 0;
+    restore(s);
+    if (reportRefusedWrites(s.link)) dataLOAD(s, view);
+}
+
+}  // namespace
+
+void DefCar_btn_Click(EditorState& s, EditorView& view) { restoreCommand(s, view, CARdefault); }
+
+void DefAll_btn_Click(EditorState& s, EditorView& view) { restoreCommand(s, view, ALLdefault); }
+
 }  // namespace morvaine

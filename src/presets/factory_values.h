@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cardata/editor_state.h"
+#include "cardata/editor_view.h"
 #include "cardata/fields.h"
 
 namespace morvaine {
@@ -28,5 +29,9 @@ void TYPEdefault(GameLink& link);
 void CARdefault(EditorState& s);
 // The car-type values and all three editable cars, whatever is loaded.
 void ALLdefault(EditorState& s);
+// The Default page's buttons. A restore leaves the editor alone, unless the game refused it (closed or
+// restarted since the car was read): then the user is told once and the editor shows what the game holds.
+void DefCar_btn_Click(EditorState& s, EditorView& view);
+void DefAll_btn_Click(EditorState& s, EditorView& view);
 
 }  // namespace morvaine

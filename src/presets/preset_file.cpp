@@ -2,8 +2,21 @@
 // always have; a load that fails or names another car changes neither the editor nor the game.
 #include "presets/preset_file.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "base/numbers.h"
 #include "cardata/transfer.h"
@@ -74,6 +87,59 @@ std::string inUserForm(std::string line, NumberFormat fmt) {
     return changed && parseNumber(converted, fmt) ? converted : line;
 }
 
+// Files through their descriptors: an exclusive create is the one thing the streams cannot ask for.
+#ifdef _WIN32
+constexpr int kReadFlags = _O_RDONLY | _O_BINARY;
+constexpr int kCreateNewFlags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
+int openFile(const std::filesystem::path& path, int flags) { return _wopen(path.c_str(), flags, _S_IREAD | _S_IWRITE); }
+int readSome(int fd, char* buffer, unsigned size) { return _read(fd, buffer, size); }
+int writeSome(int fd, const char* data, unsigned size) { return _write(fd, data, size); }
+int closeFile(int fd) { return _close(fd); }
+#else
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
+constexpr int kCreateNewFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+int openFile(const std::filesystem::path& path, int flags) { return ::open(path.c_str(), flags, 0666); }
+int readSome(int fd, char* buffer, unsigned size) { return static_cast<int>(::read(fd, buffer, size)); }
+int writeSome(int fd, const char* data, unsigned size) { return static_cast<int>(::write(fd, data, size)); }
+int closeFile(int fd) { return ::close(fd); }
+#endif
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) closeFile(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool close() { return closeFile(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(data.size(), 1u << 20));
+        const int written = writeSome(fd, data.data(), piece);
+        if (written <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+constexpr unsigned kTemporaryNameAttempts = 64;
+
+// "race.mrv" -> "race.mrv.~1f3a09c2.tmp": the chosen name, a suffix that changes with every attempt.
+std::filesystem::path temporaryNameBeside(const std::filesystem::path& path, unsigned long long unique) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".~%08llx.tmp", unique & 0xFFFFFFFFull);
+    std::filesystem::path temporary = path;
+    temporary += suffix;
+    return temporary;
+}
+
 }  // namespace
 
 std::string formatPreset(const EditorState& s, const std::string& comment) {
@@ -115,6 +181,9 @@ void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const std:
     if (!chosen) return;
 
     const NumberFormat fmt = s.format();
+    // The preset is read whole into a copy of the slots; DataValue takes it only once all of it is known
+    // to reach the game, so no failure leaves half of a preset anywhere.
+    FieldValues preset = s.fields.DataValue;
     std::optional<std::string> comment;
     try {
         const std::optional<std::string> content = files.readFile(*chosen);
@@ -131,9 +200,7 @@ void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const std:
             return;
         }
         lines.required();  // the empty separator line
-        // Each slot takes its line as soon as it is read: a file that breaks off leaves the lines before.
-        for (int i = 0; i < valueLineCount(s.car.CARindex); ++i)
-            s.fields.DataValue[i] = Value(inUserForm(lines.required(), fmt));
+        for (int i = 0; i < valueLineCount(s.car.CARindex); ++i) preset[i] = Value(inUserForm(lines.required(), fmt));
         comment = lines.next();
     } catch (const NotAPreset&) {
         s.dialogs().message(kLoadFailed);
@@ -143,44 +210,66 @@ void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const std:
         return;
     }
 
+    // Every value must show in the editor and come back from it in a form its field can store; the first
+    // that does not is reported once, nothing is written, and the editor shows the game again.
+    switch (checkRoundTrip(preset, s.car.CARindex, fmt)) {
+        case RoundTripFailure::None: break;
+        case RoundTripFailure::NotShown:
+            s.dialogs().message(kDataInFailure);
+            dataLOAD(s, view);
+            return;
+        case RoundTripFailure::NotStored:
+            s.dialogs().message(kWriteAnyFailure);
+            dataLOAD(s, view);
+            return;
+    }
+
+    s.fields.DataValue = std::move(preset);
     if (comment) view.setPresetComment(*comment);
     DataIN_format(s, view);
     ApplyChanges(s, view);
 }
 
-std::filesystem::path DiskPresetFiles::temporaryPath(const std::filesystem::path& path) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    return temporary;
-}
-
 std::optional<std::string> DiskPresetFiles::readFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    const int fd = openFile(path, kReadFlags);
+    if (fd < 0) return std::nullopt;
+    FileDescriptor file(fd);
 
     std::string content;
     char buffer[4096];
     // Read in pieces and stop early: a huge file is refused without being taken into memory.
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    for (;;) {
+        const int got = readSome(file.get(), buffer, sizeof buffer);
+        if (got < 0) return std::nullopt;
+        if (got == 0) return content;
+        content.append(buffer, static_cast<std::size_t>(got));
         if (content.size() > kPresetMaxFileSize) return std::nullopt;
     }
-    if (in.bad()) return std::nullopt;
-    return content;
 }
 
 bool DiskPresetFiles::writeFile(const std::filesystem::path& path, const std::string& content) {
-    const std::filesystem::path temporary = temporaryPath(path);
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    // Not created: whatever stands in the way (a folder of that name, a missing folder) is not ours to remove.
-    if (!out) return false;
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
+    // The new file is built beside the chosen one under a name of its own, created exclusively, so that no
+    // file of the user's is ever opened for writing but the chosen one, and that only by the final rename.
+    std::filesystem::path temporary;
+    int fd = -1;
+    const unsigned long long seed = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    for (unsigned attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+        temporary = temporaryNameBeside(path, seed + attempt * 0x9E3779B97F4A7C15ull);
+        fd = openFile(temporary, kCreateNewFlags);
+        if (fd < 0 && errno != EEXIST) return false;  // the folder is missing or not ours to write
+    }
+    if (fd < 0) return false;
 
+    bool written;
+    {
+        FileDescriptor file(fd);
+        written = writeAll(file.get(), content) && file.close();
+    }
     std::error_code ec;
-    if (out) {
+    if (written) {
         // Replaces an existing file of that name in one step, on Windows as well.
         std::filesystem::rename(temporary, path, ec);
         if (!ec) return true;

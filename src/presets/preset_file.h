@@ -25,8 +25,9 @@ inline constexpr std::string_view kPresetHeader = "Morvaine, LFS S2 0.5Q";
 inline constexpr std::size_t kPresetMaxFileSize = 1024 * 1024;
 inline constexpr std::size_t kPresetMaxLineLength = 4096;
 
-// The text-file facility: whole files in and out. A save goes to a temporary file in the same folder and
-// replaces the chosen name only when complete, so a failed save leaves an existing file intact.
+// The text-file facility: whole files in and out. A save goes to a new file of its own in the same folder
+// and replaces the chosen name only when complete, so a failed save leaves an existing file intact and no
+// other file of the user's is ever touched.
 class PresetFiles {
 public:
     virtual ~PresetFiles() = default;
@@ -40,8 +41,6 @@ class DiskPresetFiles final : public PresetFiles {
 public:
     std::optional<std::string> readFile(const std::filesystem::path& path) override;
     bool writeFile(const std::filesystem::path& path, const std::string& content) override;
-    // Where writeFile builds the new file before it replaces `path`: beside it, in the same folder.
-    static std::filesystem::path temporaryPath(const std::filesystem::path& path);
 };
 
 // The whole file for the current car, as PresetSAVE writes it.

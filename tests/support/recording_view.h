@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ public:
     std::string status;
     std::string comment;
     int graphRedraws = 0;
+    std::optional<BoxRef> focused;
     bool gameLamp = false, carLamp = false;
     std::string carCode, carName;
     std::vector<std::string> calls;  // e.g. "txt 2=1298.392", "cmb 1=3", "whl 3=185", "apply off"
@@ -78,6 +80,11 @@ public:
     void setApplyEnabled(bool enabled) override {
         applyEnabled = enabled;
         calls.push_back(enabled ? "apply on" : "apply off");
+    }
+    void focusBox(BoxRef box) override {
+        focused = box;
+        const char* kind = box.kind == BoxKind::Text ? "txt" : box.kind == BoxKind::List ? "cmb" : "whl";
+        calls.push_back(std::string("focus ") + kind + " " + std::to_string(box.index));
     }
     void setStatusText(std::string_view text) override { status = std::string(text); }
     std::string presetComment() override { return comment; }

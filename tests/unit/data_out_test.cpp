@@ -8,6 +8,7 @@
 
 #include "car_transfer_fixture.h"
 #include "cardata/car_types.h"
+#include "presets/factory_values.h"
 
 namespace morvaine {
 namespace {
@@ -149,8 +150,7 @@ TEST_P(MaxGearsBox, IsRoundedHalfToEvenOrRefusedAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Gears, MaxGearsBox, ::testing::Values(
     ByteEdit{"7.5", 8}, ByteEdit{"6.5", 6}, ByteEdit{"8", 8}, ByteEdit{"0", 0}, ByteEdit{"255", 255},
-    ByteEdit{"256", std::nullopt}, ByteEdit{"-1", std::nullopt}, ByteEdit{"", std::nullopt},
-    ByteEdit{"six", std::nullopt}));
+    ByteEdit{"256", std::nullopt}, ByteEdit{"-1", std::nullopt}));
 
 struct ListChoice {
     int list;
@@ -202,52 +202,57 @@ TEST_P(ListWithoutSelection, KeepsTheGamesValue) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListWithoutSelection, ::testing::Range(0, kListCount));
 
-// What DataOUT_format leaves in a slot it filled.
-ValueKind filledKind(int field) {
-    for (const auto& l : kLists)
-        if (l.field == field) return ValueKind::Int16;
-    return field >= 17 ? ValueKind::Double : ValueKind::Text;
-}
-
 struct OutFailure {
     const char* what;
     void (*edit)(testing::RecordingView&);
-    std::set<int> kept;  // slots that keep the values of the load
+    BoxRef reported;  // the first box in the order of the steps that cannot be taken
 };
 
-class DataOutFails : public ApplyTest, public ::testing::WithParamInterface<OutFailure> {};
+class ApplyCannotTakeABox : public ApplyTest, public ::testing::WithParamInterface<OutFailure> {};
 
-TEST_P(DataOutFails, LeavesTheFailedAndLaterSlots) {
+// All or nothing: not one byte reaches the game, the car-type records included, the user's texts stay as
+// typed with Apply still enabled, and the box at fault has the focus.
+TEST_P(ApplyCannotTakeABox, WritesNothingAndPointsAtTheBox) {
     const OutFailure& c = GetParam();
     loadAndForget(kCarXRG);
     const auto loaded = state.fields.DataValue;
+    view.fieldTexts[11] = "1000";  // an edit that must not be lost
+    view.tyres[3] = "225";
     c.edit(view);
+    view.applyEnabled = true;
+    const testing::RecordingView typed = view;
 
-    DataOUT_format(state, view);
+    Apply_btn_Click(state, view);
 
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: DataOUT.Format"}) << c.what;
-    for (int i = 0; i < kFieldCount; ++i) {
-        if (c.kept.count(i)) {
-            EXPECT_EQ(state.fields.DataValue[i], loaded[i]) << c.what << ", slot " << i;
-        } else {
-            EXPECT_EQ(state.fields.DataValue[i].kind(), filledKind(i)) << c.what << ", slot " << i;
-        }
-    }
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: DataOUT.Format"});
+    EXPECT_TRUE(game.writes.empty());
+    EXPECT_EQ(state.fields.DataValue, loaded);
+    EXPECT_EQ(view.fieldTexts, typed.fieldTexts);
+    EXPECT_EQ(view.tyres, typed.tyres);
+    EXPECT_EQ(view.lists, typed.lists);
+    EXPECT_TRUE(view.applyEnabled);
+    EXPECT_EQ(view.focused, c.reported);
+    EXPECT_EQ(view.graphRedraws, typed.graphRedraws);  // no reload either
 }
 
-const std::set<int> kAllTyres = {17, 18, 19, 20, 21, 22, 23, 24};
+constexpr BoxRef txt(int i) { return {BoxKind::Text, i}; }
+constexpr BoxRef cmb(int k) { return {BoxKind::List, k}; }
+constexpr BoxRef whl(int k) { return {BoxKind::Tyre, k}; }
 
-INSTANTIATE_TEST_SUITE_P(Failures, DataOutFails, ::testing::Values(
-    OutFailure{"empty front width", [](testing::RecordingView& v) { v.tyres[0] = ""; }, kAllTyres},
-    OutFailure{"front profile with letters", [](testing::RecordingView& v) { v.tyres[1] = "5o"; },
-               {17, 18, 19, 20, 22, 23, 24}},
-    OutFailure{"front rim separator alone", [](testing::RecordingView& v) { v.tyres[2] = "."; },
-               {17, 18, 19, 20, 23, 24}},
-    OutFailure{"rear width sign alone", [](testing::RecordingView& v) { v.tyres[3] = "-"; }, {17, 18, 19, 20}},
-    OutFailure{"bad rear profile", [](testing::RecordingView& v) { v.tyres[4] = "x"; }, {18, 19, 20}},
-    OutFailure{"rear rim overflows", [](testing::RecordingView& v) { v.tyres[5] = "1E308"; }, {19, 20}},
-    OutFailure{"turbo offset overflows", [](testing::RecordingView& v) { v.lists[2] = 32767; },
-               {3, 10, 12, 16, 17, 18, 19, 20, 21, 22, 23, 24}}));
+INSTANTIATE_TEST_SUITE_P(Failures, ApplyCannotTakeABox, ::testing::Values(
+    OutFailure{"displacement with a unit", [](testing::RecordingView& v) { v.fieldTexts[2] = "2000cc"; }, txt(2)},
+    OutFailure{"weight emptied", [](testing::RecordingView& v) { v.fieldTexts[11] = ""; }, txt(11)},
+    OutFailure{"gears in words", [](testing::RecordingView& v) { v.fieldTexts[13] = "six"; }, txt(13)},
+    OutFailure{"position a sign alone", [](testing::RecordingView& v) { v.fieldTexts[15] = "-"; }, txt(15)},
+    OutFailure{"turbo offset overflows", [](testing::RecordingView& v) { v.lists[2] = 32767; }, cmb(2)},
+    OutFailure{"empty front width", [](testing::RecordingView& v) { v.tyres[0] = ""; }, whl(0)},
+    OutFailure{"front profile with letters", [](testing::RecordingView& v) { v.tyres[1] = "5o"; }, whl(1)},
+    OutFailure{"front rim separator alone", [](testing::RecordingView& v) { v.tyres[2] = "."; }, whl(2)},
+    OutFailure{"rear width sign alone", [](testing::RecordingView& v) { v.tyres[3] = "-"; }, whl(3)},
+    OutFailure{"bad rear profile", [](testing::RecordingView& v) { v.tyres[4] = "x"; }, whl(4)},
+    OutFailure{"rear rim overflows", [](testing::RecordingView& v) { v.tyres[5] = "1E308"; }, whl(5)},
+    OutFailure{"the first of two in the order of the steps",
+               [](testing::RecordingView& v) { v.tyres[0] = ""; v.fieldTexts[13] = "x"; }, txt(13)}));
 
 TEST_F(ApplyTest, ListOffsetUpToTheEndOf16Bits) {
     loadAndForget(kCarXRG);
@@ -259,23 +264,6 @@ TEST_F(ApplyTest, ListOffsetUpToTheEndOf16Bits) {
     EXPECT_EQ(state.fields.DataValue[3], Value(std::int16_t{32767}));
 }
 
-TEST_F(ApplyTest, EmptyFrontWidthStillWritesEveryFieldAndReloads) {
-    loadAndForget(kCarXRG);
-    view.fieldTexts[11] = "1000";
-    view.tyres[0] = "";
-    view.tyres[3] = "225";
-
-    Apply_btn_Click(state, view);
-
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: DataOUT.Format"});
-    EXPECT_EQ(game.writes.size(), 9u + kFieldCount);
-    EXPECT_EQ(game.floatAt(addressOf(11)), 1000.0f);
-    EXPECT_EQ(game.floatAt(addressOf(17)), 0.205f);
-    EXPECT_EQ(game.floatAt(addressOf(21)), 0.195f);
-    EXPECT_EQ(view.tyres[0], "195");
-    EXPECT_EQ(view.tyres[3], "205");
-}
-
 TEST_F(ApplyTest, XfgFrontTyreBoxesChangeNothing) {
     loadFromGame(kCarXRG);  // leaves the XRG's front tyre addresses in DataAddr 21..24
     loadAndForget(kCarXFG);
@@ -284,8 +272,8 @@ TEST_F(ApplyTest, XfgFrontTyreBoxesChangeNothing) {
 
     game.writes.clear();
     view.tyres[0] = "315";
-    view.tyres[1] = "30";
-    view.tyres[2] = "20";
+    view.tyres[1] = "thirty";  // hidden from the user, so it cannot stop the Apply either
+    view.tyres[2] = "";
     Apply_btn_Click(state, view);
 
     EXPECT_TRUE(dialogs.messages.empty());
@@ -322,6 +310,51 @@ TEST_F(ApplyTest, AfterApplyTheEditorHoldsWhatTheGameHolds) {
     ASSERT_GE(view.calls.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(view.calls.end() - 3, view.calls.end()),
               (std::vector<std::string>{"apply off", "graph", "apply off"}));
+}
+
+// A game restarted since the car was read: the new process receives nothing the editor did not read from
+// it, the user hears of it once rather than once per field, and the editor shows what the game now holds.
+TEST_F(ApplyTest, GameRestartedSinceTheLoadGetsNothingAndTheEditorShowsItsValues) {
+    loadAndForget(kCarXRG);
+    view.fieldTexts[11] = "1000";
+    game.pid = 5151;
+    game.putFloat(addressOf(11), 20.5f);
+
+    Apply_btn_Click(state, view);
+
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
+    EXPECT_TRUE(game.writes.empty());
+    EXPECT_EQ(view.fieldTexts[11], "20.5");
+    EXPECT_EQ(state.link.LFSpid, 5151u);
+    EXPECT_FALSE(view.applyEnabled);
+}
+
+TEST_F(ApplyTest, DefaultButtonsTellARefusalOnceAndReloadOtherwiseLeaveTheEditor) {
+    struct Case { const char* what; void (*click)(EditorState&, EditorView&); };
+    for (const Case& c : {Case{"Default Selected Car", DefCar_btn_Click}, Case{"Default All Cars", DefAll_btn_Click}}) {
+        SCOPED_TRACE(c.what);
+        game.pid = 4242;
+        loadAndForget(kCarXFG);
+        view.fieldTexts[11] = "1000";  // shown, not applied: a restore leaves the editor alone
+
+        c.click(state, view);
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_FALSE(game.writes.empty());
+        EXPECT_TRUE(view.calls.empty());
+        EXPECT_EQ(view.fieldTexts[11], "1000");
+
+        game.writes.clear();
+        game.pid = 5151;
+        game.putFloat(addressOf(11), 20.5f);
+
+        c.click(state, view);
+
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_EQ(view.fieldTexts[11], "20.5");
+        dialogs.messages.clear();
+    }
 }
 
 }  // namespace

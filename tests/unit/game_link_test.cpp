@@ -248,8 +248,12 @@ TEST_F(GameLinkTest, WriteGoesOnlyToTheProcessThatStillOwnsTheGameWindow) {
         EXPECT_TRUE(fresh.writes.empty()) << c.what;
         EXPECT_TRUE(answers.messages.empty()) << c.what;
         EXPECT_EQ(l.LFSpid, c.lastFound) << c.what;
-        // The value is still converted: a bad one is reported, as with a game that cannot be opened.
+        // Refused writes are counted, not shown one by one; the command that made them tells the user once.
         WriteANY(l, kAddr, Value(256.0), 1);
+        EXPECT_TRUE(answers.messages.empty()) << c.what;
+        EXPECT_EQ(l.refusedWrites, 2) << c.what;
+        EXPECT_TRUE(reportRefusedWrites(l)) << c.what;
+        EXPECT_FALSE(reportRefusedWrites(l)) << c.what;
         EXPECT_EQ(answers.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"}) << c.what;
     }
 }

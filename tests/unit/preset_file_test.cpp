@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ std::string readBytes(const fs::path& path) {
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
 }
 
 std::uint32_t addressOf(std::int16_t car, int field) {
@@ -170,6 +177,8 @@ TEST_F(PresetFileTest, ValueLinesAreTheSlotsTextInTheUsersForm) {
 TEST_F(PresetFileTest, SaveWritesTheGamesValuesThenAppliesTheEditor) {
     for (const std::string name : {"fast.mrv", "no extension"}) {
         SCOPED_TRACE(name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
         loadCar(kCarXRT);
         view.comment = "for the long straight";
         const fs::path target = folder / name;
@@ -179,7 +188,7 @@ TEST_F(PresetFileTest, SaveWritesTheGamesValuesThenAppliesTheEditor) {
         save(target);
 
         EXPECT_EQ(readBytes(target), expected);
-        EXPECT_FALSE(fs::exists(DiskPresetFiles::temporaryPath(target)));
+        EXPECT_EQ(filesIn(folder), std::set<std::string>{name});  // nothing left beside it
         EXPECT_TRUE(dialogs.messages.empty());
         // The apply: every field of the car, no car-type record, and Apply ends disabled.
         ASSERT_EQ(game.writes.size(), 25u);
@@ -378,50 +387,30 @@ TEST_F(PresetFileTest, UnreadablePresetShowsPresetLoadAndChangesNothing) {
     EXPECT_TRUE(game.writes.empty());
 }
 
-TEST_F(PresetFileTest, FileEndingInsideTheValueLinesLeavesTheLinesReadInTheSlots) {
-    for (char user : {'.', ','}) {
-        SCOPED_TRACE(std::string("user '") + user + "'");
-        game.memory.clear();
-        s.link.format = NumberFormat{user};
-        loadCar(kCarXRT);
-        const auto before = s.fields.DataValue;
-        const Lines xrt = xrtPreset('.');
-        writeBytes(folder / "short.mrv", joinLines(Lines(xrt.begin(), xrt.begin() + 4 + 6)));
+TEST_F(PresetFileTest, FileEndingInsideTheValueLinesLeavesNoneOfThemInTheSlots) {
+    loadCar(kCarXRT);
+    const auto before = s.fields.DataValue;
+    const Lines xrt = xrtPreset();
+    writeBytes(folder / "short.mrv", joinLines(Lines(xrt.begin(), xrt.begin() + 4 + 6)));
 
-        load(folder / "short.mrv");
+    load(folder / "short.mrv");
 
-        EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"PresetLOAD", "Morvaine"}}));
-        EXPECT_TRUE(game.writes.empty());
-        for (int i = 0; i < kTableSlots; ++i) {
-            if (i >= 6) {
-                EXPECT_EQ(s.fields.DataValue[i], before[i]) << "slot " << i;
-                continue;
-            }
-            std::string text = xrt[static_cast<std::size_t>(4 + i)];
-            for (char& ch : text)
-                if (ch == '.') ch = user;
-            EXPECT_EQ(s.fields.DataValue[i], Value(text)) << "slot " << i;
-        }
-        dialogs.messages.clear();
-    }
+    EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"PresetLOAD", "Morvaine"}}));
+    // A later save must not write half of this file with half of the game's values.
+    expectNothingChanged(before);
 }
 
 TEST_F(PresetFileTest, FailedSaveKeepsAnExistingPresetAndDoesNotApply) {
-    struct Case { std::string what; fs::path target; bool folderAtTemporary; bool folderAtTarget; };
+    struct Case { std::string what; fs::path target; bool folderAtTarget; };
     const std::vector<Case> cases = {
-        {"a folder where the new file is built", folder / "keep.mrv", true, false},
-        {"a folder of the chosen name", folder / "taken.mrv", false, true},
-        {"a folder that does not exist", folder / "absent" / "new.mrv", false, false},
+        {"a folder of the chosen name", folder / "taken.mrv", true},
+        {"a folder that does not exist", folder / "absent" / "new.mrv", false},
     };
     loadCar(kCarXFG);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path temporary = DiskPresetFiles::temporaryPath(c.target);
-        if (c.folderAtTemporary) {
-            writeBytes(c.target, "the old preset\r\n");
-            fs::create_directory(temporary);
-        }
         if (c.folderAtTarget) fs::create_directory(c.target);
+        const std::set<std::string> before = filesIn(folder);
         dialogs.messages.clear();
         view.comment = "new";
 
@@ -430,14 +419,26 @@ TEST_F(PresetFileTest, FailedSaveKeepsAnExistingPresetAndDoesNotApply) {
         EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"Error: Preset.PresetLOAD", "Morvaine"}}));
         EXPECT_TRUE(game.writes.empty());
         EXPECT_TRUE(view.calls.empty());
-        if (c.folderAtTemporary) {
-            EXPECT_EQ(readBytes(c.target), "the old preset\r\n");
-            EXPECT_TRUE(fs::is_directory(temporary));
-        } else {
-            EXPECT_FALSE(fs::exists(temporary));
-        }
+        EXPECT_EQ(filesIn(folder), before);  // no new file half written beside it
         EXPECT_EQ(fs::is_directory(c.target), c.folderAtTarget);
     }
+}
+
+TEST_F(PresetFileTest, SaveTouchesNoFileOfTheUsersButTheChosenOne) {
+    loadCar(kCarXFG);
+    // Files a user might keep beside a preset, with the names a temporary copy could plausibly take.
+    const std::vector<std::string> others = {"race.mrv.tmp", "race.mrv~", "race.mrv.~00000000.tmp", "race.tmp"};
+    for (const std::string& name : others) writeBytes(folder / name, "the user's own " + name);
+    writeBytes(folder / "race.mrv", "the old preset\r\n");
+
+    for (int i = 0; i < 3; ++i) save(folder / "race.mrv");  // again and again: every save picks a fresh name
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(readBytes(folder / "race.mrv"), formatPreset(s, view.comment));
+    for (const std::string& name : others) EXPECT_EQ(readBytes(folder / name), "the user's own " + name);
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert("race.mrv");
+    EXPECT_EQ(filesIn(folder), expected);
 }
 
 TEST_F(PresetFileTest, DialogIsSetUpAfreshAndCancelChangesNothing) {
@@ -460,6 +461,75 @@ TEST_F(PresetFileTest, DialogIsSetUpAfreshAndCancelChangesNothing) {
         expectNothingChanged(before);
         EXPECT_EQ(view.comment, "kept");
         EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
+// All or nothing: a preset reaches the game only when every value line shows in the editor and comes back
+// in a form its field can store. Otherwise the first failure is told once, nothing is written, and the
+// editor shows the game again -- never half of the preset.
+TEST_F(PresetFileTest, PresetThatCannotBeAppliedWholeWritesNothing) {
+    struct Case { std::string what; std::int16_t car; std::vector<std::pair<int, std::string>> lines; std::string message; };
+    std::vector<std::pair<int, std::string>> allEmpty;
+    for (int i = 0; i < kXfgFieldCount; ++i) allEmpty.emplace_back(i, "");
+    const std::vector<Case> cases = {
+        {"21 empty value lines", kCarXFG, allEmpty, "Error: DataIN.Format"},
+        {"a cylinder count beyond the list", kCarXRT, {{1, "13"}}, "Error: DataIN.Format"},
+        {"a list line in words", kCarXRG, {{12, "AWD"}}, "Error: DataIN.Format"},
+        {"gears beyond a byte", kCarXRT, {{13, "256"}}, "Error: LFSapi.WriteANY"},
+        {"a weight in words", kCarXFG, {{11, "heavy"}}, "Error: LFSapi.WriteANY"},
+        {"a boost beyond a 32-bit float", kCarXRT, {{4, "1E39"}}, "Error: LFSapi.WriteANY"},
+        {"a tyre width too wide to show", kCarXRG, {{17, "1E306"}}, "Error: LFSapi.WriteANY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.memory.clear();
+        dialogs.messages.clear();
+        loadCar(c.car);
+        view.comment = "mine";
+        Lines preset = Lines{kPresetHeader.data(), "any", std::to_string(c.car), ""};
+        for (int i = 0; i < fieldCountOf(c.car); ++i) preset.push_back(toText(s.fields.DataValue[i], s.format()));
+        for (const auto& [field, line] : c.lines) preset[static_cast<std::size_t>(4 + field)] = line;
+        preset.push_back("the preset's comment");
+        writeBytes(folder / "bad.mrv", joinLines(preset));
+        const auto memory = game.memory;
+
+        load(folder / "bad.mrv");
+
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_EQ(game.memory, memory);
+        EXPECT_EQ(view.comment, "mine");
+        // The editor was refilled from the game, not from the file.
+        EXPECT_EQ(view.calls.front(), "show 0");
+        EXPECT_EQ(view.fieldTexts[13], "7");
+        EXPECT_FALSE(view.applyEnabled);
+        for (int i = 0; i < fieldCountOf(c.car); ++i)
+            EXPECT_FALSE(s.fields.DataValue[i].isText()) << "slot " << i;
+    }
+}
+
+// A list position from a value line is the number less the list's offset, rounded half to even only then.
+TEST_F(PresetFileTest, FractionalListLineIsRoundedAfterTheOffset) {
+    struct Case { int field; std::string line; int list; int position; int stored; };
+    const std::vector<Case> cases = {
+        {1, "3.5", 1, 2, 3},     // Cylinders: 2.5 -> 2, shown "3"
+        {1, "4.5", 1, 4, 5},     // 3.5 -> 4
+        {12, "2.5", 4, 2, 3},    // Drivetrain: 1.5 -> 2, "AWD"
+        {3, "12.5", 2, 0, 12},   // Turbo: 0.5 -> 0, "Off"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        game.memory.clear();
+        loadCar(kCarXRT);
+        Lines preset = xrtPreset();
+        preset[static_cast<std::size_t>(4 + c.field)] = c.line;
+        writeBytes(folder / "half.mrv", joinLines(preset));
+
+        load(folder / "half.mrv");
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(view.lists[static_cast<std::size_t>(c.list)], c.position);
+        EXPECT_EQ(game.byteAt(addressOf(kCarXRT, c.field)), c.stored);
     }
 }
 

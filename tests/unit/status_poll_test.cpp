@@ -25,6 +25,7 @@ struct Tick {
     const char* status;
     bool pageShown;
     int loads;  // loads so far
+    ProcessId process = 4242;  // the game's process id; another one is the game restarted
 };
 
 struct Scenario {
@@ -46,6 +47,7 @@ TEST_P(StatusPoll, FollowsTheGameTickByTick) {
     for (std::size_t n = 0; n < sc.ticks.size(); ++n) {
         const Tick& t = sc.ticks[n];
         game.windowPresent = t.car != kNoGame;
+        game.pid = t.process;
         if (t.car != kNoGame) game.loadCar(t.car);
 
         GetLFSstatus(state, view, view);
@@ -88,6 +90,17 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, StatusPoll, ::testing::Values(
              {{"XFG", true, true, "XFG", "XF GTi", "", true, 1},
               {kNoGame, false, false, "", "", kForGame, false, 1},
               {"XFG", true, true, "XFG", "XF GTi", kForGame, false, 1}}},
+    Scenario{"the game restarted with the same car is loaded as a new car",
+             {{"XFG", true, true, "XFG", "XF GTi", "", true, 1},
+              {kNoGame, false, false, "", "", kForGame, false, 1},
+              {"XFG", true, true, "XFG", "XF GTi", kForGame, true, 2, 5151},
+              {"XFG", true, true, "XFG", "XF GTi", kForGame, true, 2, 5151}}},
+    Scenario{"a restart between two ticks is seen by its process",
+             {{"XRT", true, true, "XRT", "XR GT Turbo", "", true, 1},
+              {"XRT", true, true, "XRT", "XR GT Turbo", "", true, 2, 5151}}},
+    Scenario{"an unsupported car has nothing to reload in a restarted game",
+             {{"RB4", true, true, "RB4", "RB4 GT", "Unsupported car !", false, 1},
+              {"RB4", true, true, "RB4", "RB4 GT", "Unsupported car !", false, 1, 5151}}},
     Scenario{"switching cars loads at the first tick",
              {{"XFG", true, true, "XFG", "XF GTi", "", true, 1},
               {"XRG", true, true, "XRG", "XR GT", "", true, 2},

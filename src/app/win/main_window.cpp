@@ -434,7 +434,8 @@ void MainWindow::onCommand(HWND from, int code) {
         if (code == BN_CLICKED) FRAME_cmd_Click(index);
         break;
     case Role::List:
-        if (code == CBN_SELCHANGE) Data_cmb_Click(index);
+        // Typing an item's text is choosing that item; any other text is not a choice.
+        if (code == CBN_SELCHANGE || (code == CBN_EDITCHANGE && listPosition(index) != -1)) Data_cmb_Click(index);
         break;
     case Role::Field:
         if (code == EN_CHANGE) Data_txt_Change(index);
@@ -463,6 +464,11 @@ void MainWindow::onCommand(HWND from, int code) {
 
 void MainWindow::FRAME_cmd_Click(int k) {
     BusyScope busy(busy_);
+    selectPage(k);
+    dataLOAD(state_, *this);
+}
+
+void MainWindow::selectPage(int k) {
     for (int i = 0; i < kPageCount; ++i) {
         setPageVisible(i, false);
         pageSelected_[static_cast<std::size_t>(i)] = false;
@@ -471,7 +477,6 @@ void MainWindow::FRAME_cmd_Click(int k) {
     pageSelected_[static_cast<std::size_t>(k)] = true;
     for (int i = 0; i < kPageCount; ++i) InvalidateRect(FRAME_cmd(i), nullptr, FALSE);
     keepTabInPageInView();
-    dataLOAD(state_, *this);
 }
 
 void MainWindow::Data_cmb_Click(int) { setApplyEnabled(true); }
@@ -500,12 +505,12 @@ void MainWindow::LoadPreset_btn_Click() {
 
 void MainWindow::DefCar_btn_Click() {
     BusyScope busy(busy_);
-    CARdefault(state_);
+    morvaine::DefCar_btn_Click(state_, *this);
 }
 
 void MainWindow::DefAll_btn_Click() {
     BusyScope busy(busy_);
-    ALLdefault(state_);
+    morvaine::DefAll_btn_Click(state_, *this);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -592,11 +597,16 @@ void MainWindow::setPageVisible(int k, bool visible) {
     if (HWND page = DATA_frame(k)) ShowWindow(page, visible ? SW_SHOWNA : SW_HIDE);
 }
 
+// The highest visible page is the one seen; -1 when none is.
+int MainWindow::pageInView() const {
+    for (int k = kPageCount - 1; k >= 0; --k)
+        if (GetWindowLongPtrW(DATA_frame(k), GWL_STYLE) & WS_VISIBLE) return k;
+    return -1;
+}
+
 // Lower pages stay visible beneath the one in view; only the page in view lets Tab into its fields.
 void MainWindow::keepTabInPageInView() {
-    int inView = -1;
-    for (int k = kPageCount - 1; k >= 0 && inView < 0; --k)
-        if (GetWindowLongPtrW(DATA_frame(k), GWL_STYLE) & WS_VISIBLE) inView = k;
+    const int inView = pageInView();
     for (int k = 0; k < kPageCount; ++k) {
         HWND page = DATA_frame(k);
         const LONG_PTR ex = GetWindowLongPtrW(page, GWL_EXSTYLE);
@@ -620,13 +630,15 @@ void MainWindow::setFieldText(int index, std::string_view text) {
 int MainWindow::listPosition(int list) {
     HWND box = Data_cmb(list);
     if (!box) return -1;
-    const auto selected = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
-    if (selected != CB_ERR) return selected;
-    // A typed text that is exactly one of the items counts as that item.
-    const std::string typed = textOf(box);
+    // What the box shows decides: typing leaves the list's own selection where it was, so the selection
+    // counts only while the text is still its item's, and a typed text that is exactly an item is that item.
+    const std::string shown = textOf(box);
     const auto& items = kLists.at(static_cast<std::size_t>(list)).items;
+    const auto selected = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
+    if (selected >= 0 && static_cast<std::size_t>(selected) < items.size() && items[static_cast<std::size_t>(selected)] == shown)
+        return selected;
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i] == typed) return static_cast<int>(i);
+        if (items[i] == shown) return static_cast<int>(i);
     return -1;
 }
 
@@ -683,6 +695,23 @@ void MainWindow::setApplyEnabled(bool enabled) {
         if (HWND next = GetNextDlgTabItem(hwnd_, apply, FALSE); next && next != apply) SetFocus(next);
     }
     EnableWindow(apply, enabled);
+}
+
+void MainWindow::focusBox(BoxRef box) {
+    HWND h = box.kind == BoxKind::Text ? Data_txt(box.index) : box.kind == BoxKind::List ? Data_cmb(box.index) : Data_WHL(box.index);
+    if (!h) return;
+    // Its page comes into view as its button would show it, but without the reload that would throw the
+    // user's texts away.
+    for (HWND p = GetParent(h); p && p != hwnd_; p = GetParent(p)) {
+        const Slot* slot = slotOf(p);
+        if (slot && slot->row->role == Role::Page) {
+            if (pageInView() != slot->row->index) selectPage(slot->row->index);
+            break;
+        }
+    }
+    SetFocus(h);
+    if (box.kind == BoxKind::List) SendMessageW(h, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    else SendMessageW(h, EM_SETSEL, 0, -1);
 }
 
 void MainWindow::setStatusText(std::string_view text) {

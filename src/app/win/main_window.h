@@ -72,6 +72,7 @@ public:
     void setRearTyreCaption(std::string_view caption) override;
     void setCarPicture(int bitmapId) override;
     void setApplyEnabled(bool enabled) override;
+    void focusBox(BoxRef box) override;
     void setStatusText(std::string_view text) override;
     std::string presetComment() override;
     void setPresetComment(std::string_view text) override;
@@ -123,6 +124,9 @@ private:
     void fitListHeight(HWND list, int height);
     void setZOrder();
     void keepTabInPageInView();
+    int pageInView() const;
+    // Page k alone in view with its button marked, as a page button shows it, without the reload.
+    void selectPage(int k);
     void setPageVisible(int k, bool visible);
 
     int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
