@@ -23,6 +23,7 @@
 #include "cardata/editor_state.h"
 #include "cardata/fields.h"
 #include "game/car_catalogue.h"
+#include "platform/win32_dialogs.h"
 #include "platform/win32_process.h"
 #include "presets/preset_file.h"
 #include "standin_process.h"
@@ -59,18 +60,34 @@ struct CarTypeValue {
     float value;
 };
 
+// The test's answers to the dialogs; a test that asks for it sees each message in a real message box too
+// (answered by a MessageBoxWatcher).
+class EndToEndDialogs : public ScriptedDialogs {
+public:
+    bool showReal = false;
+    Win32Dialogs real;
+
+    void message(std::string_view text, std::string_view title) override {
+        ScriptedDialogs::message(text, title);
+        if (showReal) real.message(text, title);
+    }
+};
+
 class EndToEnd : public ::testing::Test {
 protected:
     // The expectations are written with '.' as the decimal separator.
     Win32ProcessPort port;
-    ScriptedDialogs dialogs;
+    EndToEndDialogs dialogs;
     EditorState state{port, dialogs, NumberFormat{'.'}};
     DiskPresetFiles files;
     TemporaryFolder folder;
     win::MainWindow window{state, files, folder.path()};
     std::optional<StandinProcess> game;
 
-    void SetUp() override { ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), false, false)); }
+    void SetUp() override {
+        ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), false, false));
+        dialogs.real.setOwner(window.hwnd());
+    }
 
     // The stand-in game with `car` loaded ("none" for no car).
     void startGame(std::string_view car) { game.emplace("--car " + std::string(car)); }
