@@ -3,12 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "cardata/fields.h"
 #include "game/car_catalogue.h"
 #include "game/game_link.h"
 
 namespace morvaine {
+
+// The last user command's writes, as Ctrl+Z puts them back: what the game held before, in which process,
+// with which car loaded.
+struct UndoRecord {
+    std::string command;  // the button that wrote: "Apply", "Default All Cars", ...
+    bool redo = false;    // it undoes an undo
+    std::string carCode;  // the game's three code bytes when the command ran
+    WriteJournal journal;
+};
 
 struct EditorState {
     EditorState(ProcessPort& process, UserDialogs& dialogs, NumberFormat format) : link(process, dialogs, format) {}
@@ -17,6 +28,7 @@ struct EditorState {
     CarIdentity car;
     FieldTables fields;
     std::int16_t LastCAR = 0;  // CARindex at the last poll that found the game
+    std::optional<UndoRecord> undo;
 
     NumberFormat format() const { return link.format; }
     UserDialogs& dialogs() { return link.dialogs; }

@@ -20,7 +20,9 @@
 
 #include "base/numbers.h"
 #include "cardata/car_types.h"
+#include "cardata/editor_texts.h"
 #include "cardata/fields.h"
+#include "cardata/undo.h"
 
 namespace morvaine {
 
@@ -180,8 +182,7 @@ void show(EditorView& view, const InStep& step, const Value& raw, NumberFormat f
     }
 }
 
-// Every step in order; false at the first that fails, whose control and all later ones keep their content.
-bool showValues(const FieldValues& raw, EditorView& view, NumberFormat fmt) {
+bool showAll(const FieldValues& raw, EditorView& view, NumberFormat fmt) {
     try {
         for (const InStep& step : kDataInSteps) show(view, step, raw[static_cast<std::size_t>(step.field)], fmt);
     } catch (const ConversionError&) {
@@ -259,33 +260,6 @@ TakenValues takeValues(EditorView& view, const FieldValues& previous, int counte
     return result;
 }
 
-// The editor's boxes without a window, for checking what an Apply of some raw values would do.
-class EditorTexts final : public EditorView {
-public:
-    std::string fieldText(int index) override { return fields_.at(static_cast<std::size_t>(index)); }
-    void setFieldText(int index, std::string_view text) override { fields_.at(static_cast<std::size_t>(index)) = text; }
-    int listPosition(int list) override { return lists_.at(static_cast<std::size_t>(list)); }
-    void setListPosition(int list, int position) override { lists_.at(static_cast<std::size_t>(list)) = position; }
-    std::string tyreText(int box) override { return tyres_.at(static_cast<std::size_t>(box)); }
-    void setTyreText(int box, std::string_view text) override { tyres_.at(static_cast<std::size_t>(box)) = text; }
-    void showPage(int) override {}
-    void FramesHIDE() override {}
-    void setFrontTyresVisible(bool) override {}
-    void setRearTyreCaption(std::string_view) override {}
-    void setCarPicture(int) override {}
-    void setApplyEnabled(bool) override {}
-    void focusBox(BoxRef) override {}
-    void setStatusText(std::string_view) override {}
-    std::string presetComment() override { return {}; }
-    void setPresetComment(std::string_view) override {}
-    void EngineGRAPH() override {}
-
-private:
-    std::array<std::string, kTableSlots> fields_{};
-    std::array<int, kListCount> lists_{-1, -1, -1, -1, -1, -1};
-    std::array<std::string, 6> tyres_{};
-};
-
 // The stored form of every field the car has, as WriteANY will convert it.
 bool storable(const FieldValues& values, std::int16_t carIndex, NumberFormat fmt) {
     try {
@@ -358,14 +332,16 @@ void getXFdata(EditorState& s, EditorView& view) { readFields(s, view, kXfgField
 void getXRdata(EditorState& s, EditorView& view) { readFields(s, view, kFieldCount); }
 
 void DataIN_format(EditorState& s, EditorView& view) {
-    if (!showValues(s.fields.DataValue, view, s.format())) s.dialogs().message(kDataInFailure);
+    if (!showAll(s.fields.DataValue, view, s.format())) s.dialogs().message(kDataInFailure);
 }
 
-void Apply_btn_Click(EditorState& s, EditorView& view) { ApplyChanges(s, view, CarTypeValues::Write); }
+void Apply_btn_Click(EditorState& s, EditorView& view) {
+    WriteCommand command(s, "Apply");
+    ApplyChanges(s, view, CarTypeValues::Write);
+}
 
 bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes) {
     if (!DataOUT_format(s, view)) return false;
-    s.link.refusedWrites = 0;
     if (carTypes == CarTypeValues::Write) TYPEwrite(s.link);
     if (setCARaddr(s.fields, s.car.CARindex)) writeFields(s, fieldCountOf(s.car.CARindex));
     // A game that went away or was restarted meanwhile took none of it: say so once, then show what the
@@ -396,6 +372,8 @@ void TYPEwrite(GameLink& link) {
     for (const CarTypeWrite& w : kCarTypeWrites) WriteANY(link, w.address, Value(w.applyValue), w.type);
 }
 
+bool showValues(const FieldValues& raw, EditorView& view, NumberFormat fmt) { return showAll(raw, view, fmt); }
+
 bool boxTakes(BoxRef box, std::string_view text, NumberFormat fmt) {
     try {
         switch (box.kind) {
@@ -419,7 +397,7 @@ bool boxTakes(BoxRef box, std::string_view text, NumberFormat fmt) {
 
 RoundTripFailure checkRoundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt) {
     EditorTexts texts;
-    if (!showValues(raw, texts, fmt)) return RoundTripFailure::NotShown;
+    if (!showAll(raw, texts, fmt)) return RoundTripFailure::NotShown;
     const TakenValues taken = takeValues(texts, raw, fieldCountOf(carIndex), fmt);
     if (taken.failed || !storable(taken.values, carIndex, fmt)) return RoundTripFailure::NotStored;
     return RoundTripFailure::None;

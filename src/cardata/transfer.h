@@ -23,9 +23,12 @@ void getXFdata(EditorState& s, EditorView& view);
 void getXRdata(EditorState& s, EditorView& view);
 // Raw values to displays; a failure shows "Error: DataIN.Format" and leaves later controls as they were.
 void DataIN_format(EditorState& s, EditorView& view);
+// The same without the message: false at the first step that fails.
+bool showValues(const FieldValues& raw, EditorView& view, NumberFormat fmt);
 
 // Applying. Apply_btn_Click is ApplyChanges with the nine car-type writes; the preset operations apply
 // without them. False when a box could not be taken ("Error: DataOUT.Format"): then nothing was written.
+// ApplyChanges runs inside the caller's WriteCommand (undo.h), which tells a refusal once.
 void Apply_btn_Click(EditorState& s, EditorView& view);
 enum class CarTypeValues { Keep, Write };
 bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes = CarTypeValues::Keep);

@@ -44,11 +44,15 @@ void LFSprobe(GameLink& link, CarIdentity& car) {
     CARdetect(link, car);
 }
 
-void CARdetect(GameLink& link, CarIdentity& car) {
+std::string readCarCode(GameLink& link) {
     std::uint8_t code[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) ReadBYTE(link, kCarCodeAddress + i, code[i]);
     // A zero byte stays in the code as a NUL character: the code always has three characters.
-    car.CARcode.assign(reinterpret_cast<const char*>(code), 3);
+    return std::string(reinterpret_cast<const char*>(code), 3);
+}
+
+void CARdetect(GameLink& link, CarIdentity& car) {
+    car.CARcode = readCarCode(link);
 
     for (std::int16_t i = 1; i <= kCatalogueSize; ++i) {
         if (car.CARcode == car.CARcodes[i]) {

@@ -35,5 +35,7 @@ struct CarIdentity {
 void setCARlist(CarIdentity& car);
 void LFSprobe(GameLink& link, CarIdentity& car);
 void CARdetect(GameLink& link, CarIdentity& car);
+// The three code bytes the game holds now, as CARdetect reads them (zeros when it cannot be read).
+std::string readCarCode(GameLink& link);
 
 }  // namespace morvaine

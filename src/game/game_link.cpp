@@ -16,10 +16,12 @@ std::int32_t offsetAddress(std::int32_t address, std::int32_t offset) {
     return static_cast<std::int32_t>(sum);
 }
 
-// Closes the process on every way out of a call, the failure path included.
+// Closes the process on every way out of a call, the failure path included. With a journal, every write
+// first keeps the bytes it is about to overwrite.
 class OpenedProcess {
 public:
-    OpenedProcess(ProcessPort& port, ProcessHandle handle) : port_(port), handle_(handle) {}
+    OpenedProcess(ProcessPort& port, ProcessHandle handle, WriteJournal* journal = nullptr)
+        : port_(port), handle_(handle), journal_(journal) {}
     ~OpenedProcess() {
         if (handle_ != 0) port_.closeProcess(handle_);
     }
@@ -31,12 +33,25 @@ public:
         if (handle_ != 0) port_.readMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
     }
     void write(std::int32_t address, const void* buffer, std::size_t count) {
-        if (handle_ != 0) port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
+        if (handle_ == 0) return;
+        if (journal_) keepWhatIsThere(address, count);
+        port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
     }
 
 private:
+    // Only the first write to a place counts: what the game held before the command.
+    void keepWhatIsThere(std::int32_t address, std::size_t count) {
+        for (const JournalPlace& p : journal_->places)
+            if (p.address == address && p.bytes.size() == count) return;
+        JournalPlace place{address, std::vector<std::uint8_t>(count)};
+        if (!port_.readMemory(handle_, static_cast<std::uint32_t>(address), place.bytes.data(), count))
+            journal_->complete = false;
+        journal_->places.push_back(std::move(place));
+    }
+
     ProcessPort& port_;
     ProcessHandle handle_;
+    WriteJournal* journal_;
 };
 
 std::uint32_t littleEndian(const std::uint8_t* bytes, int count) {
@@ -167,6 +182,19 @@ void writeValue(OpenedProcess& game, std::int32_t address, const Value& value, s
     }
 }
 
+// Only the process that still owns the game window is written: a process id left over from a closed game
+// may by now belong to something else, and a restarted game was not read.
+bool ownsGameWindow(GameLink& link) {
+    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
+    return window != 0 && link.LFSpid != 0 && link.process.windowProcessId(window) == link.LFSpid;
+}
+
+OpenedProcess openForWriting(GameLink& link) {
+    if (!link.journal) return OpenedProcess(link.process, link.process.openProcess(link.LFSpid, ProcessAccess::Write));
+    if (link.journal->places.empty()) link.journal->process = link.LFSpid;
+    return OpenedProcess(link.process, link.process.openProcess(link.LFSpid, ProcessAccess::ReadWrite), &*link.journal);
+}
+
 }  // namespace
 
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type) {
@@ -185,19 +213,25 @@ void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t ty
 }
 
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type) {
-    // Only the process that still owns the game window is written: a process id left over from a closed
-    // game may by now belong to something else.
-    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
-    if (window == 0 || link.LFSpid == 0 || link.process.windowProcessId(window) != link.LFSpid) {
+    if (!ownsGameWindow(link)) {
         ++link.refusedWrites;
         return;
     }
-    OpenedProcess game(link.process, link.process.openProcess(link.LFSpid, ProcessAccess::Write));
+    OpenedProcess game = openForWriting(link);
     try {
         writeValue(game, address, value, type, link.format);
     } catch (const ConversionError&) {
         link.dialogs.message(kWriteAnyFailure);
     }
+}
+
+void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8_t> bytes) {
+    if (!ownsGameWindow(link)) {
+        ++link.refusedWrites;
+        return;
+    }
+    OpenedProcess game = openForWriting(link);
+    game.write(address, bytes.data(), bytes.size());
 }
 
 bool reportRefusedWrites(GameLink& link) {

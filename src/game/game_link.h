@@ -10,7 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/numbers.h"
 #include "base/value.h"
@@ -24,6 +27,19 @@ inline constexpr std::string_view kGameWindowTitle = "Live For Speed";
 inline constexpr std::string_view kReadAnyFailure = "Error: LFSapi.ReadANY";
 inline constexpr std::string_view kWriteAnyFailure = "Error: LFSapi.WriteANY";
 
+// What the game held at each place a user command wrote, read from the game just before the command's
+// first write there: enough to put every byte it may have changed back.
+struct JournalPlace {
+    std::int32_t address;
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const JournalPlace&) const = default;
+};
+struct WriteJournal {
+    ProcessId process = 0;             // the process the writes went to
+    std::vector<JournalPlace> places;  // in the order of the first write to each
+    bool complete = true;              // false when a place could not be read before it was written
+};
+
 struct GameLink {
     GameLink(ProcessPort& p, UserDialogs& d, NumberFormat f) : process(p), dialogs(d), format(f) {}
 
@@ -36,12 +52,17 @@ struct GameLink {
     // Writes that WriteANY refused because LFSpid no longer owns the game window (the game was closed or
     // restarted since it was read). A user command clears it first and tells the user once at its end.
     int refusedWrites = 0;
+    // While a user command runs, every write first keeps what it overwrites here.
+    std::optional<WriteJournal> journal;
 };
 
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);
 // Writes only into the process LFSpid, and only while it still owns the game window; otherwise nothing
 // is written and the refusal is counted in refusedWrites.
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type);
+// Bytes as they are, under the same rules as WriteANY: only into LFSpid while it owns the game window, and
+// kept in the journal first. Ctrl+Z puts a journal's bytes back with it.
+void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8_t> bytes);
 // The user's command that wrote is told once that the game refused its writes, and the count starts
 // again. True when there was something to tell.
 bool reportRefusedWrites(GameLink& link);

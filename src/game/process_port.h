@@ -13,8 +13,9 @@ using WindowHandle = std::uintptr_t;   // 0: no window
 using ProcessHandle = std::uintptr_t;  // 0: not opened
 using ProcessId = std::uint32_t;
 
-// The least access a call needs: reading needs only VM read, writing VM write and operation.
-enum class ProcessAccess { Read, Write };
+// The least access a call needs: reading needs only VM read, writing VM write and operation; a write that
+// keeps what it overwrites (for Ctrl+Z) needs both.
+enum class ProcessAccess { Read, Write, ReadWrite };
 
 class ProcessPort {
 public:
@@ -25,8 +26,9 @@ public:
     virtual ProcessId windowProcessId(WindowHandle window) = 0;
     // A handle to the process, or 0 when it cannot be opened.
     virtual ProcessHandle openProcess(ProcessId pid, ProcessAccess access) = 0;
-    // Moves `count` bytes; a failure is not reported (the buffer then keeps what it held).
-    virtual void readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) = 0;
+    // Moves `count` bytes; on failure the buffer keeps what it held. The game link ignores the result where
+    // a failed read counts as zeros, and relies on it where it must not write what it did not read.
+    virtual bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) = 0;
     virtual void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) = 0;
     virtual void closeProcess(ProcessHandle process) = 0;
 };

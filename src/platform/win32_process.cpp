@@ -31,18 +31,25 @@ ProcessId Win32ProcessPort::windowProcessId(WindowHandle window) {
 }
 
 ProcessHandle Win32ProcessPort::openProcess(ProcessId pid, ProcessAccess access) {
-    const DWORD rights = access == ProcessAccess::Read ? PROCESS_VM_READ : PROCESS_VM_WRITE | PROCESS_VM_OPERATION;
+    DWORD rights = 0;
+    switch (access) {
+    case ProcessAccess::Read: rights = PROCESS_VM_READ; break;
+    case ProcessAccess::Write: rights = PROCESS_VM_WRITE | PROCESS_VM_OPERATION; break;
+    case ProcessAccess::ReadWrite: rights = PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION; break;
+    }
     return reinterpret_cast<ProcessHandle>(OpenProcess(rights, FALSE, pid));
 }
 
-void Win32ProcessPort::readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) {
+bool Win32ProcessPort::readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) {
     // ReadProcessMemory may copy part of a range before it fails; going through a scratch buffer keeps
     // the caller's bytes untouched unless the whole read succeeded.
     std::array<unsigned char, kMaxTransfer> scratch{};
-    if (count == 0 || count > scratch.size()) return;
+    if (count == 0 || count > scratch.size()) return false;
     SIZE_T done = 0;
-    if (ReadProcessMemory(toHandle(process), toPointer(address), scratch.data(), count, &done) && done == count)
-        std::memcpy(buffer, scratch.data(), count);
+    if (!ReadProcessMemory(toHandle(process), toPointer(address), scratch.data(), count, &done) || done != count)
+        return false;
+    std::memcpy(buffer, scratch.data(), count);
+    return true;
 }
 
 void Win32ProcessPort::writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) {

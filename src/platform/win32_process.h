@@ -11,7 +11,7 @@ public:
     WindowHandle findWindow(std::string_view title) override;
     ProcessId windowProcessId(WindowHandle window) override;
     ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override;
-    void readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
+    bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
     void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;
     void closeProcess(ProcessHandle process) override;
 };

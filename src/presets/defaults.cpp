@@ -3,6 +3,7 @@
 // left alone: it keeps showing the old values until the next load from the game.
 #include "cardata/car_types.h"
 #include "cardata/transfer.h"
+#include "cardata/undo.h"
 #include "presets/factory_values.h"
 
 namespace morvaine {
@@ -50,16 +51,20 @@ void ALLdefault(EditorState& s) {
 namespace {
 
 template <class Restore>
-void restoreCommand(EditorState& s, EditorView& view, Restore restore) {
-    s.link.refusedWrites = 0;
-    restore(s);
-    if (reportRefusedWrites(s.link)) dataLOAD(s, view);
+void restoreCommand(EditorState& s, EditorView& view, std::string_view name, Restore restore) {
+    bool refused;
+    {
+        WriteCommand command(s, name);
+        restore(s);
+        refused = reportRefusedWrites(s.link);
+    }
+    if (refused) dataLOAD(s, view);
 }
 
 }  // namespace
 
-void DefCar_btn_Click(EditorState& s, EditorView& view) { restoreCommand(s, view, CARdefault); }
+void DefCar_btn_Click(EditorState& s, EditorView& view) { restoreCommand(s, view, "Default Selected Car", CARdefault); }
 
-void DefAll_btn_Click(EditorState& s, EditorView& view) { restoreCommand(s, view, ALLdefault); }
+void DefAll_btn_Click(EditorState& s, EditorView& view) { restoreCommand(s, view, "Default All Cars", ALLdefault); }
 
 }  // namespace morvaine

@@ -20,6 +20,7 @@
 
 #include "base/numbers.h"
 #include "cardata/transfer.h"
+#include "cardata/undo.h"
 
 namespace morvaine {
 
@@ -172,6 +173,7 @@ void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const std:
         s.dialogs().message(std::string(kSaveFailed) + std::string(kSaveFailedRoutine));
         return;
     }
+    WriteCommand command(s, "Save");
     ApplyChanges(s, view);
 }
 
@@ -227,6 +229,7 @@ void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const std:
     s.fields.DataValue = std::move(preset);
     if (comment) view.setPresetComment(*comment);
     DataIN_format(s, view);
+    WriteCommand command(s, "Load");
     ApplyChanges(s, view);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ public:
     bool windowPresent = true;
     ProcessId pid = 4242;
     bool openFails = false;
+    bool readFails = false;  // the process opens, but its memory cannot be read
+    std::function<void()> onWrite;  // called after every write, e.g. to restart the game half-way
     std::map<std::uint32_t, std::uint8_t> memory;  // absent bytes read as 0
 
     // What was done to it.
@@ -51,17 +54,19 @@ public:
         ++openHandles;
         return kHandle;
     }
-    void readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
+    bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
         ++reads;
-        if (process != kHandle) return;
+        if (process != kHandle || readFails) return false;
         auto* out = static_cast<std::uint8_t*>(buffer);
         for (std::size_t i = 0; i < count; ++i) out[i] = byteAt(address + static_cast<std::uint32_t>(i));
+        return true;
     }
     void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
         if (process != kHandle) return;
         const auto* in = static_cast<const std::uint8_t*>(buffer);
         writes.push_back({address, std::vector<std::uint8_t>(in, in + count)});
         for (std::size_t i = 0; i < count; ++i) memory[address + static_cast<std::uint32_t>(i)] = in[i];
+        if (onWrite) onWrite();
     }
     void closeProcess(ProcessHandle process) override {
         ++closes;

@@ -1,5 +1,6 @@
 // Applying edits: displays to raw values, the car-type writes, the field writes in index order, and the
 // read-back.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -354,6 +355,52 @@ TEST_F(ApplyTest, DefaultButtonsTellARefusalOnceAndReloadOtherwiseLeaveTheEditor
         EXPECT_TRUE(game.writes.empty());
         EXPECT_EQ(view.fieldTexts[11], "20.5");
         dialogs.messages.clear();
+    }
+}
+
+// The check that marks a box as it is typed is the Apply's own: for every box and text, it says "takes"
+// exactly when an Apply with that text takes it (text and tyre boxes: no "Error: DataOUT.Format"; lists:
+// the typed item's value reaches the game instead of the game keeping its own, here the first item).
+TEST_F(ApplyTest, TheCheckWhileTypingAgreesWithTheApply) {
+    const std::vector<std::string> texts = {"", "1", "0", "-3", " 7 ", "1.5", "1,5", ".", "-", "abc", "1e3", "2E-2",
+                                            "1E308", "1E400", "0x10", "12 mm"};
+    const std::vector<BoxRef> boxes = {txt(2), txt(4), txt(5), txt(6), txt(7), txt(8), txt(9), txt(11), txt(13),
+                                       txt(14), txt(15), whl(0), whl(1), whl(2), whl(3), whl(4), whl(5)};
+    for (const BoxRef& box : boxes) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE((box.kind == BoxKind::Text ? "txt " : "whl ") + std::to_string(box.index) + " \"" + text + "\"");
+            loadAndForget(kCarXRG);
+            if (box.kind == BoxKind::Text) view.fieldTexts[static_cast<std::size_t>(box.index)] = text;
+            else view.tyres[static_cast<std::size_t>(box.index)] = text;
+
+            Apply_btn_Click(state, view);
+
+            const bool taken = std::find(dialogs.messages.begin(), dialogs.messages.end(),
+                                         testing::ScriptedDialogs::Message{"Error: DataOUT.Format", "Morvaine"}) ==
+                               dialogs.messages.end();
+            EXPECT_EQ(boxTakes(box, text, state.format()), taken);
+        }
+    }
+    for (int k = 0; k < kListCount; ++k) {
+        const ListInfo& list = kLists[static_cast<std::size_t>(k)];
+        for (const std::string& text : {std::string(list.items.back()), std::string("x"), std::string(""),
+                                        std::string(list.items.front()) + " "}) {
+            SCOPED_TRACE("cmb " + std::to_string(k) + " \"" + text + "\"");
+            auto raw = factoryLike(kCarXRG);
+            raw[static_cast<std::size_t>(list.field)] = testing::b(list.offset);  // the game holds the first item
+            loadAndForget(kCarXRG, raw);
+            view.lists[static_cast<std::size_t>(k)] = -1;
+            view.listTyped[static_cast<std::size_t>(k)] = text;
+
+            Apply_btn_Click(state, view);
+
+            const int stored = game.byteAt(addressOf(list.field));
+            const bool takenAsTyped = stored == list.offset + static_cast<int>(list.items.size()) - 1;
+            EXPECT_EQ(boxTakes({BoxKind::List, k}, text, state.format()), takenAsTyped) << "stored " << stored;
+            if (!takenAsTyped) {
+                EXPECT_EQ(stored, list.offset);
+            }
+        }
     }
 }
 

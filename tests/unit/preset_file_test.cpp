@@ -11,6 +11,7 @@
 
 #include "cardata/car_types.h"
 #include "cardata/transfer.h"
+#include "cardata/undo.h"
 #include "presets/factory_values.h"
 #include "support/fake_game.h"
 #include "support/recording_view.h"
@@ -531,6 +532,25 @@ TEST_F(PresetFileTest, FractionalListLineIsRoundedAfterTheOffset) {
         EXPECT_EQ(view.lists[static_cast<std::size_t>(c.list)], c.position);
         EXPECT_EQ(game.byteAt(addressOf(kCarXRT, c.field)), c.stored);
     }
+}
+
+TEST_F(PresetFileTest, APresetLoadAndASaveCanBeUndone) {
+    loadCar(kCarXRT);
+    save(folder / "p.mrv");
+    ASSERT_EQ(undoCaption(s), "Ctrl+Z undoes Save");
+    game.putFloat(addressOf(kCarXRT, 11), 20.0f);  // the game changed since
+    dataLOAD(s, view);
+    const auto before = game.memory;
+
+    load(folder / "p.mrv");
+    ASSERT_EQ(game.floatAt(addressOf(kCarXRT, 11)), 14.1f);
+    EXPECT_EQ(undoCaption(s), "Ctrl+Z undoes Load");
+
+    undoLastWrite(s, view);
+
+    EXPECT_EQ(game.memory, before);
+    EXPECT_EQ(view.fieldTexts[11], "20");
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 }  // namespace

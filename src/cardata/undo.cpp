@@ -1,0 +1,55 @@
+#include "cardata/undo.h"
+
+#include "cardata/transfer.h"
+#include "game/car_catalogue.h"
+
+namespace morvaine {
+
+WriteCommand::WriteCommand(EditorState& s, std::string_view name, bool redo)
+    : s_(s), name_(name), redo_(redo), carCode_(readCarCode(s.link)) {
+    s_.link.refusedWrites = 0;
+    s_.link.journal.emplace();
+}
+
+WriteCommand::~WriteCommand() {
+    WriteJournal journal = std::move(*s_.link.journal);
+    s_.link.journal.reset();
+    if (journal.places.empty()) return;
+    s_.undo = UndoRecord{std::move(name_), redo_, std::move(carCode_), std::move(journal)};
+}
+
+bool undoLastWrite(EditorState& s, EditorView& view) {
+    if (!s.undo) return false;
+    const UndoRecord record = *s.undo;
+    if (!record.journal.complete) {
+        s.dialogs().message(kUndoUnreadable);
+        return true;
+    }
+    // The process the bytes came from must still be the game, and the editor's link must still point at
+    // it (a restart that the poll has seen has moved the link on).
+    const WindowHandle window = s.link.process.findWindow(kGameWindowTitle);
+    const ProcessId game = window != 0 ? s.link.process.windowProcessId(window) : 0;
+    if (game == 0 || game != record.journal.process || s.link.LFSpid != record.journal.process) {
+        s.dialogs().message(kUndoGameChanged);
+        return true;
+    }
+    if (readCarCode(s.link) != record.carCode) {
+        s.dialogs().message(kUndoCarChanged);
+        return true;
+    }
+    {
+        WriteCommand command(s, record.command, !record.redo);
+        for (const JournalPlace& place : record.journal.places) WriteBYTES(s.link, place.address, place.bytes);
+        reportRefusedWrites(s.link);
+    }
+    dataLOAD(s, view);
+    view.setApplyEnabled(false);
+    return true;
+}
+
+std::string undoCaption(const EditorState& s) {
+    if (!s.undo) return {};
+    return std::string("Ctrl+Z ") + (s.undo->redo ? "redoes " : "undoes ") + s.undo->command;
+}
+
+}  // namespace morvaine

@@ -1,0 +1,58 @@
+#include "presets/factory_marks.h"
+
+#include "cardata/editor_texts.h"
+#include "cardata/transfer.h"
+#include "presets/factory_values.h"
+
+namespace morvaine {
+
+namespace {
+
+constexpr int kTextFields[] = {2, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15};
+// Data_WHL(k) shows this field: the front set 0..2, the rear (or only) set 3..5.
+constexpr int kTyreFields[] = {21, 22, 23, 17, 18, 19};
+
+// The factory entries in the form the game stores them, as a load reads them back.
+FieldValues storedFactoryValues(std::int16_t carIndex) {
+    FieldValues values{};
+    for (int i = 0; i < fieldCountOf(carIndex); ++i) {
+        const double entry = carIndex == kCarXFG ? kXfgFactory[static_cast<std::size_t>(i)]
+                             : carIndex == kCarXRG ? kXrgFactory[static_cast<std::size_t>(i)]
+                                                   : kXrtFactory[static_cast<std::size_t>(i)];
+        values[static_cast<std::size_t>(i)] = kFields[static_cast<std::size_t>(i)].type == kTypeByte
+                                                  ? Value(static_cast<std::uint8_t>(entry))
+                                                  : Value(static_cast<float>(entry));
+    }
+    return values;
+}
+
+// Two box texts that stand for the same number are the same value; a text that is no number differs.
+FactoryMark compareTexts(const std::string& shown, const std::string& factory, NumberFormat fmt) {
+    const std::optional<double> a = parseNumber(shown, fmt);
+    const std::optional<double> b = parseNumber(factory, fmt);
+    return {!(a && b && *a == *b), factory};
+}
+
+}  // namespace
+
+FactoryMarks factoryMarks(std::int16_t carIndex, EditorView& view, NumberFormat fmt) {
+    FactoryMarks marks{};
+    if (fieldCountOf(carIndex) == 0) return marks;
+    EditorTexts factory;
+    showValues(storedFactoryValues(carIndex), factory, fmt);
+
+    for (int field : kTextFields)
+        marks[static_cast<std::size_t>(field)] = compareTexts(view.fieldText(field), factory.fieldText(field), fmt);
+    for (int k = 0; k < kListCount; ++k) {
+        const ListInfo& list = kLists[static_cast<std::size_t>(k)];
+        const int position = factory.listPosition(k);
+        const std::string item = position >= 0 ? std::string(list.items[static_cast<std::size_t>(position)]) : std::string();
+        marks[static_cast<std::size_t>(list.field)] = FactoryMark{view.listPosition(k) != position, item};
+    }
+    const int firstTyreBox = carIndex == kCarXFG ? 3 : 0;  // the XFG's front boxes are hidden
+    for (int k = firstTyreBox; k < 6; ++k)
+        marks[static_cast<std::size_t>(kTyreFields[k])] = compareTexts(view.tyreText(k), factory.tyreText(k), fmt);
+    return marks;
+}
+
+}  // namespace morvaine

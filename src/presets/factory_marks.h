@@ -1,0 +1,28 @@
+// Factory values at a glance: which fields the editor shows differently from the loaded car's factory
+// values. The comparison is made in what the user sees -- the factory car as a load from the game would
+// show it (the same units and rounding), against the boxes' texts now, as numbers -- so a field counts as
+// changed exactly when its box shows another value than the factory car's would.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "base/numbers.h"
+#include "cardata/editor_view.h"
+#include "cardata/fields.h"
+
+namespace morvaine {
+
+struct FactoryMark {
+    bool differs = false;
+    std::string factoryText;  // as the editor would show it: "1298.392", "FWD", "185"
+    bool operator==(const FactoryMark&) const = default;
+};
+// By field index; nothing for a field the user does not see for this car (the rim widths, the XFG's front
+// tyres) and for every field of a car that cannot be edited.
+using FactoryMarks = std::array<std::optional<FactoryMark>, kFieldCount>;
+
+FactoryMarks factoryMarks(std::int16_t carIndex, EditorView& view, NumberFormat fmt);
+
+}  // namespace morvaine
