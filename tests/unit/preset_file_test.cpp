@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/status_poll.h"
 #include "cardata/car_types.h"
 #include "cardata/transfer.h"
 #include "cardata/undo.h"
@@ -108,6 +109,7 @@ protected:
             else
                 game.putFloat(fieldAddress(car, i), static_cast<float>(entry));
         }
+        game.loadCar(car == kCarXFG ? "XFG" : car == kCarXRG ? "XRG" : "XRT");
         s.car.CARindex = car;
         s.car.CARname = s.car.CARnames[static_cast<std::size_t>(car)];
         dataLOAD(s, view);
@@ -535,6 +537,7 @@ TEST_F(PresetFileTest, FractionalListLineIsRoundedAfterTheOffset) {
 TEST_F(PresetFileTest, APresetLoadAndASaveCanBeUndone) {
     loadCar(kCarXRT);
     save(folder / "p.mrv");
+    GetLFSstatus(s, view, view);
     ASSERT_EQ(undoCaption(s), "Ctrl+Z undoes Save");
     game.putFloat(fieldAddress(kCarXRT, 11), 20.0f);  // the game changed since
     dataLOAD(s, view);
