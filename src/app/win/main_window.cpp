@@ -126,7 +126,14 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: onDestroy(); return 0;
     case WM_COMMAND:
         // Controls are told apart by their window, not their id. Enter arrives from the dialog manager as
-        // IDOK with the focused control and code 0, which for a focused button is a click, as in a dialog.
+        // IDOK without a control (owner-drawn buttons are never the default one); on a focused button it
+        // presses that button, as in a dialog.
+        if (LOWORD(wParam) == IDOK && !slotOf(reinterpret_cast<HWND>(lParam))) {
+            HWND focus = GetFocus();
+            const Slot* focused = slotOf(focus);
+            if (focused && isButton(focused->row->role) && IsWindowEnabled(focus)) SendMessageW(focus, BM_CLICK, 0, 0);
+            return 0;
+        }
         onCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
         return 0;
     case WM_DRAWITEM:
