@@ -2,7 +2,7 @@
 // The Win32 adapter shows the real ones; tests answer them.
 #pragma once
 
-#include <filesystem>
+#include "base/file_path.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ struct FileDialogSetup {
     std::string filterName = "Morvaine";   // the one filter entry: description ...
     std::string filterPattern = "*.mrv";   // ... and pattern
     std::string fileName = "*.mrv";        // shown in the name box
-    std::filesystem::path initialFolder;   // the program's folder followed by "Presets"
+    FilePath initialFolder;                // the program's folder followed by "Presets"
 };
 
 class UserDialogs {
@@ -28,7 +28,7 @@ public:
     // A modal message box with a single OK button and no icon; returns when the user has pressed OK.
     virtual void message(std::string_view text, std::string_view title = kProgramTitle) = 0;
     // The chosen file, or nothing when the user cancelled.
-    virtual std::optional<std::filesystem::path> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) = 0;
+    virtual std::optional<FilePath> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) = 0;
 };
 
 }  // namespace morvaine

@@ -15,7 +15,7 @@ NumberFormat userNumberFormat() {
     return format;
 }
 
-std::filesystem::path programFolder() {
+FilePath programFolder() {
     // GetModuleFileNameW truncates silently; grow the buffer until the whole path fits.
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
@@ -23,7 +23,8 @@ std::filesystem::path programFolder() {
         if (length == 0) return {};
         if (length < buffer.size()) {
             buffer.resize(length);
-            return std::filesystem::path(buffer).parent_path();
+            const std::size_t lastSeparator = buffer.find_last_of(L"\\/");
+            return lastSeparator == std::wstring::npos ? FilePath() : buffer.substr(0, lastSeparator);
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -1,7 +1,7 @@
 // What the program takes from the system at start-up: the user's decimal separator and its own folder.
 #pragma once
 
-#include <filesystem>
+#include "base/file_path.h"
 
 #include "base/numbers.h"
 
@@ -11,6 +11,6 @@ namespace morvaine {
 NumberFormat userNumberFormat();
 
 // The folder that holds the running executable (presets live in "Presets" beside it).
-std::filesystem::path programFolder();
+FilePath programFolder();
 
 }  // namespace morvaine

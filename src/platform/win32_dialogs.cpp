@@ -22,6 +22,24 @@ std::wstring widen(std::string_view text) {
 // Room for a long path; a choice that does not fit ends the dialog as if it was cancelled.
 constexpr std::size_t kFileNameCapacity = 4096;
 
+// The file dialogs' library, and the shell libraries it brings with it, is loaded on the first use of a
+// dialog rather than at every start: most runs never open one, and loading it costs a good part of the
+// start-up under Wine. Only the system's own copy is taken.
+using FileDialogCall = BOOL(WINAPI*)(LPOPENFILENAMEW);
+FileDialogCall fileDialogCall(FileDialogMode mode) {
+    static const HMODULE library = [] {
+        if (HMODULE m = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return m;
+        // Older systems without the search flags: the full path into the system folder.
+        wchar_t folder[MAX_PATH];
+        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return HMODULE{};
+        return LoadLibraryW((std::wstring(folder, length) + L"\\comdlg32.dll").c_str());
+    }();
+    if (!library) return nullptr;
+    const char* name = mode == FileDialogMode::Save ? "GetSaveFileNameW" : "GetOpenFileNameW";
+    return reinterpret_cast<FileDialogCall>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 }  // namespace
 
 void Win32Dialogs::message(std::string_view text, std::string_view title) {
@@ -30,7 +48,7 @@ void Win32Dialogs::message(std::string_view text, std::string_view title) {
     MessageBoxA(owner_, body.c_str(), caption.c_str(), MB_OK);
 }
 
-std::optional<std::filesystem::path> Win32Dialogs::choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) {
+std::optional<FilePath> Win32Dialogs::choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) {
     // The filter is a list of description / pattern pairs, each ended by a zero, the list by one more.
     std::wstring filter = widen(setup.filterName);
     filter.push_back(L'\0');
@@ -41,7 +59,7 @@ std::optional<std::filesystem::path> Win32Dialogs::choosePresetFile(FileDialogMo
     std::vector<wchar_t> fileName(kFileNameCapacity, L'\0');
     const std::wstring initialName = widen(setup.fileName);
     initialName.copy(fileName.data(), std::min(initialName.size(), fileName.size() - 1));
-    const std::wstring initialFolder = setup.initialFolder.wstring();
+    const std::wstring& initialFolder = setup.initialFolder;
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
@@ -56,9 +74,9 @@ std::optional<std::filesystem::path> Win32Dialogs::choosePresetFile(FileDialogMo
     ofn.Flags = OFN_NOCHANGEDIR;
     if (mode == FileDialogMode::Save) ofn.Flags |= OFN_OVERWRITEPROMPT;
 
-    const BOOL chosen = mode == FileDialogMode::Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-    if (!chosen) return std::nullopt;
-    return std::filesystem::path(std::wstring(fileName.data()));
+    const FileDialogCall show = fileDialogCall(mode);
+    if (!show || !show(&ofn)) return std::nullopt;
+    return FilePath(fileName.data());
 }
 
 }  // namespace morvaine

@@ -16,7 +16,7 @@ public:
     HWND owner() const { return owner_; }
 
     void message(std::string_view text, std::string_view title = kProgramTitle) override;
-    std::optional<std::filesystem::path> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override;
+    std::optional<FilePath> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override;
 
 private:
     HWND owner_;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <system_error>
 #include <utility>
 
 #ifdef _WIN32
@@ -21,6 +20,7 @@
 #include "base/numbers.h"
 #include "cardata/transfer.h"
 #include "cardata/undo.h"
+#include "presets/disk_operations.h"
 
 namespace morvaine {
 
@@ -36,7 +36,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 // A preset that cannot be read as one: missing lines, an overlong line, not text at all.
 struct NotAPreset {};
 
-FileDialogSetup presetDialogSetup(const std::filesystem::path& presetsFolder) {
+FileDialogSetup presetDialogSetup(const FilePath& presetsFolder) {
     FileDialogSetup setup;
     setup.filterName = "Morvaine";
     setup.filterPattern = "*.mrv";
@@ -92,14 +92,14 @@ std::string inUserForm(std::string line, NumberFormat fmt) {
 #ifdef _WIN32
 constexpr int kReadFlags = _O_RDONLY | _O_BINARY;
 constexpr int kCreateNewFlags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
-int openFile(const std::filesystem::path& path, int flags) { return _wopen(path.c_str(), flags, _S_IREAD | _S_IWRITE); }
+int openFile(const FilePath& path, int flags) { return _wopen(path.c_str(), flags, _S_IREAD | _S_IWRITE); }
 int readSome(int fd, char* buffer, unsigned size) { return _read(fd, buffer, size); }
 int writeSome(int fd, const char* data, unsigned size) { return _write(fd, data, size); }
 int closeFile(int fd) { return _close(fd); }
 #else
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
 constexpr int kCreateNewFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-int openFile(const std::filesystem::path& path, int flags) { return ::open(path.c_str(), flags, 0666); }
+int openFile(const FilePath& path, int flags) { return ::open(path.c_str(), flags, 0666); }
 int readSome(int fd, char* buffer, unsigned size) { return static_cast<int>(::read(fd, buffer, size)); }
 int writeSome(int fd, const char* data, unsigned size) { return static_cast<int>(::write(fd, data, size)); }
 int closeFile(int fd) { return ::close(fd); }
@@ -133,12 +133,10 @@ bool writeAll(int fd, std::string_view data) {
 constexpr unsigned kTemporaryNameAttempts = 64;
 
 // "race.mrv" -> "race.mrv.~1f3a09c2.tmp": the chosen name, a suffix that changes with every attempt.
-std::filesystem::path temporaryNameBeside(const std::filesystem::path& path, unsigned long long unique) {
+FilePath temporaryNameBeside(const FilePath& path, unsigned long long unique) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~%08llx.tmp", unique & 0xFFFFFFFFull);
-    std::filesystem::path temporary = path;
-    temporary += suffix;
-    return temporary;
+    const int length = std::snprintf(suffix, sizeof suffix, ".~%08llx.tmp", unique & 0xFFFFFFFFull);
+    return withSuffix(path, std::string_view(suffix, static_cast<std::size_t>(length)));
 }
 
 }  // namespace
@@ -158,8 +156,8 @@ std::string formatPreset(const EditorState& s, const std::string& comment) {
     return out;
 }
 
-void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const std::filesystem::path& presetsFolder) {
-    std::optional<std::filesystem::path> chosen =
+void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder) {
+    std::optional<FilePath> chosen =
         s.dialogs().choosePresetFile(FileDialogMode::Save, presetDialogSetup(presetsFolder));
     if (!chosen) return;
 
@@ -177,8 +175,8 @@ void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const std:
     ApplyChanges(s, view);
 }
 
-void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const std::filesystem::path& presetsFolder) {
-    std::optional<std::filesystem::path> chosen =
+void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder) {
+    std::optional<FilePath> chosen =
         s.dialogs().choosePresetFile(FileDialogMode::Open, presetDialogSetup(presetsFolder));
     if (!chosen) return;
 
@@ -233,9 +231,8 @@ void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const std:
     ApplyChanges(s, view);
 }
 
-std::optional<std::string> DiskPresetFiles::readFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+std::optional<std::string> DiskPresetFiles::readFile(const FilePath& path) {
+    if (disk::isFolder(path)) return std::nullopt;
     const int fd = openFile(path, kReadFlags);
     if (fd < 0) return std::nullopt;
     FileDescriptor file(fd);
@@ -252,10 +249,10 @@ std::optional<std::string> DiskPresetFiles::readFile(const std::filesystem::path
     }
 }
 
-bool DiskPresetFiles::writeFile(const std::filesystem::path& path, const std::string& content) {
+bool DiskPresetFiles::writeFile(const FilePath& path, const std::string& content) {
     // The new file is built beside the chosen one under a name of its own, created exclusively, so that no
     // file of the user's is ever opened for writing but the chosen one, and that only by the final rename.
-    std::filesystem::path temporary;
+    FilePath temporary;
     int fd = -1;
     const unsigned long long seed = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
@@ -271,13 +268,9 @@ bool DiskPresetFiles::writeFile(const std::filesystem::path& path, const std::st
         FileDescriptor file(fd);
         written = writeAll(file.get(), content) && file.close();
     }
-    std::error_code ec;
-    if (written) {
-        // Replaces an existing file of that name in one step, on Windows as well.
-        std::filesystem::rename(temporary, path, ec);
-        if (!ec) return true;
-    }
-    std::filesystem::remove(temporary, ec);
+    // Replaces an existing file of that name in one step, on Windows as well.
+    if (written && disk::replaceWith(temporary, path)) return true;
+    disk::removeFile(temporary);
     return false;
 }
 

@@ -10,11 +10,11 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/file_path.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
 
@@ -32,21 +32,21 @@ class PresetFiles {
 public:
     virtual ~PresetFiles() = default;
     // Nothing when the file cannot be opened or read, or is larger than kPresetMaxFileSize.
-    virtual std::optional<std::string> readFile(const std::filesystem::path& path) = 0;
-    virtual bool writeFile(const std::filesystem::path& path, const std::string& content) = 0;
+    virtual std::optional<std::string> readFile(const FilePath& path) = 0;
+    virtual bool writeFile(const FilePath& path, const std::string& content) = 0;
 };
 
-// The real files, through the standard library.
+// The real files, through the system's calls.
 class DiskPresetFiles final : public PresetFiles {
 public:
-    std::optional<std::string> readFile(const std::filesystem::path& path) override;
-    bool writeFile(const std::filesystem::path& path, const std::string& content) override;
+    std::optional<std::string> readFile(const FilePath& path) override;
+    bool writeFile(const FilePath& path, const std::string& content) override;
 };
 
 // The whole file for the current car, as PresetSAVE writes it.
 std::string formatPreset(const EditorState& s, const std::string& comment);
 
-void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const std::filesystem::path& presetsFolder);
-void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const std::filesystem::path& presetsFolder);
+void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder);
+void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder);
 
 }  // namespace morvaine

@@ -119,13 +119,13 @@ public:
         bool operator==(const Message&) const = default;
     };
     std::vector<Message> messages;
-    std::vector<std::optional<std::filesystem::path>> fileAnswers;  // consumed front first
+    std::vector<std::optional<FilePath>> fileAnswers;  // consumed front first
     std::vector<std::pair<FileDialogMode, FileDialogSetup>> fileRequests;
 
     void message(std::string_view text, std::string_view title) override {
         messages.push_back({std::string(text), std::string(title)});
     }
-    std::optional<std::filesystem::path> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override {
+    std::optional<FilePath> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override {
         fileRequests.emplace_back(mode, setup);
         if (fileAnswers.empty()) return std::nullopt;
         auto answer = fileAnswers.front();

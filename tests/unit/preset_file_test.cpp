@@ -1,6 +1,7 @@
 #include "presets/preset_file.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -446,7 +447,7 @@ TEST_F(PresetFileTest, DialogIsSetUpAfreshAndCancelChangesNothing) {
     loadCar(kCarXRT);
     view.comment = "kept";
     const auto before = s.fields.DataValue;
-    struct Case { FileDialogMode mode; void (*operation)(EditorState&, EditorView&, PresetFiles&, const fs::path&); };
+    struct Case { FileDialogMode mode; void (*operation)(EditorState&, EditorView&, PresetFiles&, const FilePath&); };
     for (const Case& c : {Case{FileDialogMode::Save, PresetSAVE}, Case{FileDialogMode::Open, PresetLOAD}}) {
         dialogs.fileRequests.clear();
         c.operation(s, view, files, folder);  // no answer prepared: the user cancels

@@ -45,8 +45,8 @@ public:
 // Nothing in these tests reaches a file.
 class NoFiles : public PresetFiles {
 public:
-    std::optional<std::string> readFile(const std::filesystem::path&) override { return std::nullopt; }
-    bool writeFile(const std::filesystem::path&, const std::string&) override { return false; }
+    std::optional<std::string> readFile(const FilePath&) override { return std::nullopt; }
+    bool writeFile(const FilePath&, const std::string&) override { return false; }
 };
 
 std::string textOf(HWND h) {
@@ -145,7 +145,7 @@ protected:
     ModalDialogs dialogs;
     EditorState state;
     NoFiles files;
-    MainWindow window{state, files, "Presets"};
+    MainWindow window{state, files, L"Presets"};
 };
 
 TEST_F(MainWindowTest, AfterStartUpShowsTheStatusPanelAndEmptyControlsAndReadsNothing) {
@@ -300,6 +300,44 @@ TEST_F(MainWindowTest, CaptionsNamesAndTooltipsCarryTheirExactTexts) {
     EXPECT_EQ(names(window.DATA_frame(1)), (std::vector<std::string>{"CarType", "Weight", "Drivetrain", "MaxGears",
                                                                      "EnginePos  (F/R)", "EnginePos  (U/D)"}));
     EXPECT_EQ(names(window.DATA_frame(2)), (std::vector<std::string>{"SpokeNum"}));
+}
+
+// Wine sizes a one-line tip a glyph short and cuts its last character; a tip that wraps is shown whole.
+TEST_F(MainWindowTest, LongTooltipsWrapAndTheNameColumnIsMonospacedWhateverFaceIsInstalled) {
+    struct Search {
+        HWND owner;
+        HWND tip;
+    } search{window.hwnd(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (classOf(h) == "tooltips_class32" && GetWindow(h, GW_OWNER) == s->owner) s->tip = h;
+        return s->tip == nullptr;
+    }, reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.tip, nullptr);
+
+    const int maxWidth = static_cast<int>(SendMessageW(search.tip, TTM_GETMAXTIPWIDTH, 0, 0));
+    HDC dc = GetDC(window.hwnd());
+    auto widthIn = [dc](HFONT font, const std::string& text) {
+        HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        return static_cast<int>(size.cx);
+    };
+    const auto tipFont = reinterpret_cast<HFONT>(SendMessageW(search.tip, WM_GETFONT, 0, 0));
+    const std::string longest = window.tooltipText(window.Data_txt(14));
+    EXPECT_GT(maxWidth, widthIn(tipFont, "visualize.")) << "a word must fit on a line";
+    EXPECT_LT(maxWidth, widthIn(tipFont, longest)) << "the longest tip must wrap";
+
+    // Every name label uses one font, and in it a narrow and a wide character take the same room.
+    HWND name = nullptr;
+    for (HWND c = GetWindow(window.DATA_frame(0), GW_CHILD); c && !name; c = GetWindow(c, GW_HWNDNEXT))
+        if (classOf(c) == "Static") name = c;
+    ASSERT_NE(name, nullptr);
+    const auto nameFont = reinterpret_cast<HFONT>(SendMessageW(name, WM_GETFONT, 0, 0));
+    ASSERT_NE(nameFont, nullptr);
+    EXPECT_EQ(widthIn(nameFont, "iiiiiiii"), widthIn(nameFont, "MMMMMMMM"));
+    ReleaseDC(window.hwnd(), dc);
 }
 
 TEST_F(MainWindowTest, ClickingTheDisabledSixthButtonDoesNothingWhileTheFirstShowsItsPage) {

@@ -53,15 +53,15 @@ void* at(std::uint32_t address) { return reinterpret_cast<void*>(static_cast<std
 }  // namespace
 
 StandinProcess::StandinProcess(std::string_view arguments) {
-    const auto program = programFolder() / "standin.exe";
-    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    const FilePath program = inFolder(programFolder(), "standin.exe");
+    std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty()) commandLine += L" " + widen(arguments);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        throw std::runtime_error("cannot start " + program.string() + " (error " + std::to_string(GetLastError()) + ")");
+        throw std::runtime_error("cannot start standin.exe (error " + std::to_string(GetLastError()) + ")");
     process_.reset(info.hProcess);
     thread_.reset(info.hThread);
     pid_ = info.dwProcessId;

@@ -25,6 +25,8 @@ constexpr int kFieldEnginePosX = 14;
 constexpr int kFieldEnginePosY = 15;
 // Room for the open list of a drop-down below its closed height, in twips.
 constexpr int kDroppedListTwips = 3000;
+// Tooltips wrap at this width (300 pixels at 96 dpi).
+constexpr int kTooltipMaxWidthTwips = 4500;
 
 bool isButton(Role role) {
     switch (role) {
@@ -58,7 +60,7 @@ std::optional<float> singleOf(std::string_view text, NumberFormat format) {
 
 }  // namespace
 
-MainWindow::MainWindow(EditorState& state, PresetFiles& files, std::filesystem::path presetsFolder)
+MainWindow::MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder)
     : state_(state), files_(files), presetsFolder_(std::move(presetsFolder)) {}
 
 MainWindow::~MainWindow() {
@@ -169,6 +171,9 @@ bool MainWindow::onCreate() {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
                                nullptr);
+    // Long tips wrap at this width instead of running off in one line, which Wine sizes one glyph short;
+    // a tip of two lines gets its second line this way too.
+    if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, px(kTooltipMaxWidthTwips));
     if (!createControls()) return false;
     setZOrder();
     Form_Load();
@@ -176,10 +181,10 @@ bool MainWindow::onCreate() {
 }
 
 void MainWindow::createFonts() {
-    auto make = [this](const wchar_t* face, int centipoints, bool italic) {
+    auto make = [this](const wchar_t* face, int centipoints, bool italic, BYTE pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE) {
         return Font(CreateFontW(-MulDiv(centipoints, dpi_, 7200), 0, 0, 0, FW_NORMAL, italic, FALSE, FALSE,
                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_DONTCARE, face));
+                                pitchAndFamily, face));
     };
     // The default GUI font is 8 pt of the system's dialog face; the stock object has that size only at
     // 96 dpi, so it is made afresh for this one.
@@ -189,7 +194,8 @@ void MainWindow::createFonts() {
     fonts_[static_cast<int>(FontRole::Arial975)] = make(L"Arial", 975, false);
     fonts_[static_cast<int>(FontRole::Arial975Italic)] = make(L"Arial", 975, true);
     fonts_[static_cast<int>(FontRole::Arial9)] = make(L"Arial", 900, false);
-    fonts_[static_cast<int>(FontRole::Lucida825)] = make(L"Lucida Console", 825, false);
+    // The name column stays monospaced where Lucida Console is missing: the fallback is another fixed face.
+    fonts_[static_cast<int>(FontRole::Lucida825)] = make(L"Lucida Console", 825, false, FIXED_PITCH | FF_MODERN);
     fonts_[static_cast<int>(FontRole::Comic825)] = make(L"Comic Sans MS", 825, false);
 }
 

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <optional>
@@ -33,7 +32,7 @@ inline constexpr UINT_PTR kPollTimerId = 1;
 
 class MainWindow final : public EditorView, public StatusStrip {
 public:
-    MainWindow(EditorState& state, PresetFiles& files, std::filesystem::path presetsFolder);
+    MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -157,7 +156,7 @@ private:
 
     EditorState& state_;
     PresetFiles& files_;
-    std::filesystem::path presetsFolder_;
+    FilePath presetsFolder_;
 
     HWND hwnd_ = nullptr;
     HINSTANCE instance_ = nullptr;

@@ -41,7 +41,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     morvaine::Win32Dialogs dialogs;
     morvaine::EditorState state(process, dialogs, morvaine::userNumberFormat());
     morvaine::DiskPresetFiles files;
-    morvaine::win::MainWindow window(state, files, morvaine::programFolder() / "Presets");
+    morvaine::win::MainWindow window(state, files, morvaine::inFolder(morvaine::programFolder(), "Presets"));
     if (!window.create(instance)) return 1;
     dialogs.setOwner(window.hwnd());
     ShowWindow(window.hwnd(), showCommand);
