@@ -36,7 +36,7 @@ public:
         ScriptedDialogs::message(text, title);
         if (whileOpen) whileOpen();
     }
-    std::optional<std::filesystem::path> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override {
+    std::optional<FilePath> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override {
         if (whileOpen) whileOpen();
         return ScriptedDialogs::choosePresetFile(mode, setup);
     }
