@@ -38,6 +38,12 @@ protected:
         return port.writes() - before;
     }
 
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : dialogs.messages) texts.push_back(m.text);
+        return texts;
+    }
+
     int inView() const {
         const std::vector<int> pages = shownPages();
         return pages.empty() ? -1 : pages.back();
@@ -93,8 +99,15 @@ TEST_F(E2EKilledGame, AnApplyCutShortLeavesTheProgramRunningAndTheNextGameUntouc
         pressApply();
 
         ASSERT_TRUE(killed) << "the Apply made fewer writes than before";
-        const std::vector<testing::ScriptedDialogs::Message> told = {{std::string(kWriteAnyFailure), "Morvaine"}};
-        EXPECT_EQ(dialogs.messages, c.told ? told : std::vector<testing::ScriptedDialogs::Message>{});
+        // Told once, under the program's title, when any write did not land. A reload from a game that is
+        // gone altogether reads nothing and says so too; what it shows is not pinned here.
+        if (c.told) {
+            ASSERT_FALSE(dialogs.messages.empty());
+            EXPECT_EQ(dialogs.messages.front(), (testing::ScriptedDialogs::Message{std::string(kWriteAnyFailure), "Morvaine"}));
+            if (c.next != Next::None) EXPECT_EQ(messageTexts().size(), 1u) << messageTexts().back();
+        } else {
+            EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+        }
         dialogs.messages.clear();
 
         if (c.next == Next::None) {
@@ -109,7 +122,7 @@ TEST_F(E2EKilledGame, AnApplyCutShortLeavesTheProgramRunningAndTheNextGameUntouc
         tick();
         if (c.next == Next::OtherCar) expectShowing("XFG", "23.5");
         else expectShowing("XRG", "23.5");
-        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{});
         EXPECT_EQ(testing::changesOutside(*nextGameAtStart, testing::dataBlockOf(*game)), "");
 
         // And it goes on working with the new game.
@@ -117,7 +130,7 @@ TEST_F(E2EKilledGame, AnApplyCutShortLeavesTheProgramRunningAndTheNextGameUntouc
         type(window.Data_txt(kWeight), "18.25");
         pressApply();
         EXPECT_EQ(gameFloat(c.next == Next::OtherCar ? kCarXFG : kCarXRG, kWeight), 18.25f);
-        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{});
     }
 }
 
