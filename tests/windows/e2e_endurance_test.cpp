@@ -221,13 +221,15 @@ TEST_F(E2EEndurance, ManyStepsLeaveResourcesFlatAndMemoryOutsideTheFieldsAlone) 
     ASSERT_FALSE(HasFailure()) << "the warm-up went wrong already";
     const ProcessResources before = testing::resourcesOfThisProcess();
 
-    for (int i = 0; i < steps && !HasFailure(); ++i) {
-        SCOPED_TRACE("step " + std::to_string(i + 1));
+    // A step that went wrong stops the run: what follows it would only repeat the failure.
+    int done = 0;
+    for (; done < steps && !HasFailure(); ++done) {
+        SCOPED_TRACE("step " + std::to_string(done + 1));
         randomStep();
     }
     const ProcessResources after = testing::resourcesOfThisProcess();
 
-    std::cout << "[ endurance] " << steps << " steps: " << counts[0] << " car switches, " << counts[1]
+    std::cout << "[ endurance] " << done << " of " << steps << " steps: " << counts[0] << " car switches, " << counts[1]
               << " page switches, " << counts[2] << " graph redraws, " << counts[3] << " Applies\n"
               << "[ endurance] before: " << describe(before) << "\n"
               << "[ endurance] after:  " << describe(after) << "\n";

@@ -102,9 +102,9 @@ TEST_F(E2EKilledGame, AnApplyCutShortLeavesTheProgramRunningAndTheNextGameUntouc
         // Told once, under the program's title, when any write did not land. A reload from a game that is
         // gone altogether reads nothing and says so too; what it shows is not pinned here.
         if (c.told) {
-            ASSERT_FALSE(dialogs.messages.empty());
-            EXPECT_EQ(dialogs.messages.front(), (testing::ScriptedDialogs::Message{std::string(kWriteAnyFailure), "Morvaine"}));
-            if (c.next != Next::None) EXPECT_EQ(messageTexts().size(), 1u) << messageTexts().back();
+            const testing::ScriptedDialogs::Message refused{std::string(kWriteAnyFailure), "Morvaine"};
+            EXPECT_TRUE(!dialogs.messages.empty() && dialogs.messages.front() == refused) << "not told";
+            if (c.next != Next::None) EXPECT_EQ(messageTexts().size(), 1u);
         } else {
             EXPECT_EQ(messageTexts(), std::vector<std::string>{});
         }

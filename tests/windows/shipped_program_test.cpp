@@ -73,6 +73,7 @@ ShippedProgram::MessageBoxContent answerMessageBox(const ShippedProgram& program
 // Saves through the real Save dialog, typing only a file name; the lines of the file it wrote.
 std::vector<std::string> savePreset(const ShippedProgram& program, const std::string& name) {
     showPage(program, kPresetsPage);
+    if (::testing::Test::HasFatalFailure()) return {};
     program.setText(program.control(Role::Comment), "saved by the shipped program");
     program.click(program.control(Role::SavePreset));
     HWND dialog = waitForDialog(program);
@@ -106,12 +107,12 @@ std::vector<std::string> savePreset(const ShippedProgram& program, const std::st
 TEST(ShippedProgram, FindsTheCarByItselfShowsItsValuesAndSavesAPresetBesideItself) {
     StandinProcess game("--car XRT");
     ShippedProgram program;
-    waitForCar(program, "XRT");
+    ASSERT_NO_FATAL_FAILURE(waitForCar(program, "XRT"));
     EXPECT_EQ(program.text(program.control(Role::CarName)), "XR GT Turbo");
 
     // Its timer goes on polling: another car loaded in the game shows by itself.
     game.setCar("XRG");
-    waitForCar(program, "XRG");
+    ASSERT_NO_FATAL_FAILURE(waitForCar(program, "XRG"));
     EXPECT_EQ(program.text(program.control(Role::CarName)), "XR GT");
     struct Shown {
         HWND control;
@@ -136,7 +137,7 @@ TEST(ShippedProgram, FindsTheCarByItselfShowsItsValuesAndSavesAPresetBesideItsel
     EXPECT_EQ(lines.back(), "saved by the shipped program");
 
     // A box that is no number: the real message box, under the program's title, with one OK button.
-    showPage(program, kChassisPage);
+    ASSERT_NO_FATAL_FAILURE(showPage(program, kChassisPage));
     HWND weight = program.control(Role::Field, kWeight);
     program.setText(weight, "14.1.1");
     ASSERT_TRUE(ShippedProgram::waitFor([&] { return program.enabled(program.control(Role::Apply)); }));
@@ -156,12 +157,12 @@ TEST(ShippedProgram, FollowsTheUsersDecimalSeparator) {
     testing::UserDecimalSeparator comma(",");
     StandinProcess game("--car XRG");
     ShippedProgram program;
-    waitForCar(program, "XRG");
+    ASSERT_NO_FATAL_FAILURE(waitForCar(program, "XRG"));
     EXPECT_EQ(program.text(program.control(Role::Field, 5)), "0,8543");
     EXPECT_EQ(program.text(program.control(Role::Field, kWeight)), "14,1");
     EXPECT_EQ(program.text(program.control(Role::Field, 14)), "1,1714");
 
-    showPage(program, kChassisPage);
+    ASSERT_NO_FATAL_FAILURE(showPage(program, kChassisPage));
     HWND weight = program.control(Role::Field, kWeight);
     HWND apply = program.control(Role::Apply);
     const auto weightAddress = static_cast<std::uint32_t>(kFields[kWeight].xrg);
