@@ -102,9 +102,15 @@ ShippedProgram::ShippedProgram() : twin_(std::make_unique<Twin>()) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     // Started from a folder other than its own, as from a shortcut: presets go beside the program anyway.
+    // A program that does not come up leaves no folder behind.
+    auto fail = [this](const std::string& why) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+        throw std::runtime_error(why);
+    };
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         std::filesystem::temp_directory_path().c_str(), &startup, &info))
-        throw std::runtime_error("cannot start " + program.string() + " (error " + std::to_string(GetLastError()) + ")");
+        fail("cannot start " + program.string() + " (error " + std::to_string(GetLastError()) + ")");
     process_.reset(info.hProcess);
     thread_.reset(info.hThread);
     pid_ = info.dwProcessId;
@@ -116,8 +122,11 @@ ShippedProgram::ShippedProgram() : twin_(std::make_unique<Twin>()) {
         },
         kStartTimeoutMs);
     if (!up || !window_ || WaitForInputIdle(process_.get(), kStartTimeoutMs) != 0) {
-        if (running()) TerminateProcess(process_.get(), 1);
-        throw std::runtime_error("morvaine.exe did not open its window");
+        if (running()) {
+            TerminateProcess(process_.get(), 1);
+            WaitForSingleObject(process_.get(), kExitTimeoutMs);
+        }
+        fail("morvaine.exe did not open its window");
     }
 }
 
