@@ -90,7 +90,7 @@ TEST_F(E2EKilledGame, AnApplyCutShortLeavesTheProgramRunningAndTheNextGameUntouc
             ASSERT_TRUE(game->running());
             killed = true;
             TerminateProcess(game->process(), 1);
-            WaitForSingleObject(game->process(), INFINITE);
+            ASSERT_EQ(WaitForSingleObject(game->process(), 30000), WAIT_OBJECT_0) << "the game did not end";
             game.reset();
             if (c.next == Next::SameCar) startNextGame("XRG", 23.5f);
             if (c.next == Next::OtherCar) startNextGame("XFG", 23.5f);
