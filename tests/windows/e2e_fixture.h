@@ -25,6 +25,7 @@
 #include "game/car_catalogue.h"
 #include "platform/win32_dialogs.h"
 #include "platform/win32_process.h"
+#include "hooked_process_port.h"
 #include "presets/preset_file.h"
 #include "standin_process.h"
 #include "support/car_data.h"
@@ -70,7 +71,7 @@ public:
 class EndToEnd : public ::testing::Test {
 protected:
     // The expectations are written with '.' as the decimal separator.
-    Win32ProcessPort port;
+    HookedProcessPort port;  // the real one; a test may step in after a write
     EndToEndDialogs dialogs;
     EditorState state{port, dialogs, NumberFormat{'.'}};
     DiskPresetFiles files;

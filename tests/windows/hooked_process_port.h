@@ -1,0 +1,42 @@
+// The real process port with a place for a test to step in: an action that runs right after a chosen
+// write has gone out, for instance ending the game half-way through a command. Without an action it is
+// the real port, call for call.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "platform/win32_process.h"
+
+namespace morvaine::testing {
+
+class HookedProcessPort final : public ProcessPort {
+public:
+    // `action` runs once, right after the n-th write from now (n = 1: the next one).
+    void afterWrite(int n, std::function<void()> action) {
+        actionAt_ = writes_ + n;
+        action_ = std::move(action);
+    }
+    // Writes that went out since this port was made.
+    int writes() const { return writes_; }
+
+    WindowHandle findWindow(std::string_view title) override { return real_.findWindow(title); }
+    ProcessId windowProcessId(WindowHandle window) override { return real_.windowProcessId(window); }
+    ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override { return real_.openProcess(pid, access); }
+    bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
+        return real_.readMemory(process, address, buffer, count);
+    }
+    void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
+        real_.writeMemory(process, address, buffer, count);
+        if (++writes_ == actionAt_ && action_) std::exchange(action_, nullptr)();
+    }
+    void closeProcess(ProcessHandle process) override { real_.closeProcess(process); }
+
+private:
+    Win32ProcessPort real_;
+    int writes_ = 0;
+    int actionAt_ = 0;
+    std::function<void()> action_;
+};
+
+}  // namespace morvaine::testing

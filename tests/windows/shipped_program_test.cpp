@@ -1,0 +1,190 @@
+// The shipped program as a user starts it, beside the stand-in game: its own poll timer finds the car, its
+// boxes show the car's values, a preset saved through the real Save dialog lands in the Presets folder
+// beside it, its real message box says what went wrong, and it follows the user's decimal separator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cardata/fields.h"
+#include "shipped_program.h"
+#include "standin_process.h"
+
+namespace morvaine {
+namespace {
+
+using testing::ShippedProgram;
+using testing::StandinProcess;
+using win::Role;
+
+// A bound on the first poll's 333 ms and the load after it, generous for a loaded machine.
+constexpr DWORD kFindsTheCarWithinMs = 10000;
+constexpr int kChassisPage = 1;
+constexpr int kPresetsPage = 3;
+constexpr int kWeight = 11;
+// The common file dialogs' file name box: an editable list in the newer dialog, an edit box in the older.
+constexpr int kFileNameList = 0x47C;
+constexpr int kFileNameEdit = 0x480;
+
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(all, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void showPage(const ShippedProgram& program, int k) {
+    program.click(program.control(Role::PageButton, k));
+    ASSERT_TRUE(ShippedProgram::waitFor([&] { return IsWindowVisible(program.control(Role::Page, k)) != FALSE; }))
+        << "page " << k << " did not open";
+}
+
+void waitForCar(const ShippedProgram& program, const char* code) {
+    ASSERT_TRUE(ShippedProgram::waitFor([&] { return program.text(program.control(Role::CarCode)) == code; },
+                                        kFindsTheCarWithinMs))
+        << "the program shows \"" << program.text(program.control(Role::CarCode)) << "\", not " << code;
+}
+
+HWND waitForDialog(const ShippedProgram& program) {
+    HWND dialog = nullptr;
+    ShippedProgram::waitFor([&] { return (dialog = program.dialog()) != nullptr; });
+    return dialog;
+}
+
+// Presses the one button a message box has, after reading it.
+ShippedProgram::MessageBoxContent answerMessageBox(const ShippedProgram& program) {
+    HWND box = waitForDialog(program);
+    if (!box) return {"<no message box>", {}, {}};
+    ShippedProgram::MessageBoxContent content = ShippedProgram::read(box);
+    program.click(GetDlgItem(box, IDOK));
+    ShippedProgram::waitFor([&] { return !IsWindow(box); });
+    return content;
+}
+
+// Saves through the real Save dialog, typing only a file name; the lines of the file it wrote.
+std::vector<std::string> savePreset(const ShippedProgram& program, const std::string& name) {
+    showPage(program, kPresetsPage);
+    if (::testing::Test::HasFatalFailure()) return {};
+    program.setText(program.control(Role::Comment), "saved by the shipped program");
+    program.click(program.control(Role::SavePreset));
+    HWND dialog = waitForDialog(program);
+    if (!dialog) {
+        ADD_FAILURE() << "no Save dialog";
+        return {};
+    }
+    EXPECT_EQ(ShippedProgram::read(dialog).title, "Save As");
+    HWND nameBox = GetDlgItem(dialog, kFileNameList);
+    if (!nameBox) nameBox = GetDlgItem(dialog, kFileNameEdit);
+    if (!nameBox) {
+        ADD_FAILURE() << "the Save dialog has no file name box";
+        return {};
+    }
+    EXPECT_EQ(program.text(nameBox), "*.mrv");
+    program.setText(nameBox, name);
+    program.click(GetDlgItem(dialog, IDOK));
+
+    const auto file = program.presetsFolder() / name;
+    const bool saved = ShippedProgram::waitFor([&] {
+        return !IsWindow(dialog) && std::filesystem::exists(file);
+    });
+    if (!saved) {
+        ADD_FAILURE() << "nothing saved as " << file.string();
+        return {};
+    }
+    EXPECT_TRUE(program.answers());  // once it answers, the save and its Apply have ended
+    return linesOf(file);
+}
+
+TEST(ShippedProgram, FindsTheCarByItselfShowsItsValuesAndSavesAPresetBesideItself) {
+    StandinProcess game("--car XRT");
+    ShippedProgram program;
+    ASSERT_NO_FATAL_FAILURE(waitForCar(program, "XRT"));
+    EXPECT_EQ(program.text(program.control(Role::CarName)), "XR GT Turbo");
+
+    // Its timer goes on polling: another car loaded in the game shows by itself.
+    game.setCar("XRG");
+    ASSERT_NO_FATAL_FAILURE(waitForCar(program, "XRG"));
+    EXPECT_EQ(program.text(program.control(Role::CarName)), "XR GT");
+    struct Shown {
+        HWND control;
+        const char* text;
+    };
+    const Shown shown[] = {
+        {program.control(Role::Field, 2), "1800"},   {program.control(Role::Field, 5), "0.8543"},
+        {program.control(Role::Field, 11), "14.1"},  {program.control(Role::Field, 14), "1.1714"},
+        {program.control(Role::Tyre, 0), "185"},     {program.control(Role::Tyre, 3), "220"},
+    };
+    for (const Shown& s : shown) EXPECT_EQ(program.text(s.control), s.text);
+    EXPECT_FALSE(program.enabled(program.control(Role::Apply)));
+
+    const std::vector<std::string> lines = savePreset(program, "shipped.mrv");
+    ASSERT_EQ(lines.size(), 4u + kFieldCount + 1u);
+    EXPECT_EQ(lines[0], "Morvaine, LFS S2 0.5Q");
+    EXPECT_EQ(lines[1], "XR GT");
+    EXPECT_EQ(lines[2], "2");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4 + 2], "1800");
+    EXPECT_EQ(lines[4 + kWeight], "14.1");
+    EXPECT_EQ(lines.back(), "saved by the shipped program");
+
+    // A box that is no number: the real message box, under the program's title, with one OK button.
+    ASSERT_NO_FATAL_FAILURE(showPage(program, kChassisPage));
+    HWND weight = program.control(Role::Field, kWeight);
+    program.setText(weight, "14.1.1");
+    ASSERT_TRUE(ShippedProgram::waitFor([&] { return program.enabled(program.control(Role::Apply)); }));
+    program.click(program.control(Role::Apply));
+    const ShippedProgram::MessageBoxContent box = answerMessageBox(program);
+    EXPECT_EQ(box.title, "Morvaine");
+    EXPECT_EQ(box.text, "Error: DataOUT.Format");
+    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(program.text(weight), "14.1.1");
+    EXPECT_EQ(game.readFloat(static_cast<std::uint32_t>(kFields[kWeight].xrg)), 14.1f);
+
+    EXPECT_TRUE(program.answers());
+    EXPECT_EQ(program.close(), 0u);
+}
+
+TEST(ShippedProgram, FollowsTheUsersDecimalSeparator) {
+    testing::UserDecimalSeparator comma(",");
+    StandinProcess game("--car XRG");
+    ShippedProgram program;
+    ASSERT_NO_FATAL_FAILURE(waitForCar(program, "XRG"));
+    EXPECT_EQ(program.text(program.control(Role::Field, 5)), "0,8543");
+    EXPECT_EQ(program.text(program.control(Role::Field, kWeight)), "14,1");
+    EXPECT_EQ(program.text(program.control(Role::Field, 14)), "1,1714");
+
+    ASSERT_NO_FATAL_FAILURE(showPage(program, kChassisPage));
+    HWND weight = program.control(Role::Field, kWeight);
+    HWND apply = program.control(Role::Apply);
+    const auto weightAddress = static_cast<std::uint32_t>(kFields[kWeight].xrg);
+
+    // With a comma for the separator, a point is no part of a number.
+    program.setText(weight, "14.5");
+    ASSERT_TRUE(ShippedProgram::waitFor([&] { return program.enabled(apply); }));
+    program.click(apply);
+    EXPECT_EQ(answerMessageBox(program).text, "Error: DataOUT.Format");
+    EXPECT_EQ(game.readFloat(weightAddress), 14.1f);
+
+    program.setText(weight, "14,5");
+    program.click(apply);
+    ASSERT_TRUE(ShippedProgram::waitFor([&] { return !program.enabled(apply); })) << "the Apply did not end";
+    EXPECT_EQ(game.readFloat(weightAddress), 14.5f);
+    EXPECT_EQ(program.text(weight), "14,5");
+
+    const std::vector<std::string> lines = savePreset(program, "comma.mrv");
+    ASSERT_EQ(lines.size(), 4u + kFieldCount + 1u);
+    EXPECT_EQ(lines[4 + kWeight], "14,5");
+    EXPECT_EQ(program.close(), 0u);
+}
+
+}  // namespace
+}  // namespace morvaine
