@@ -104,7 +104,9 @@ TEST_F(E2EKilledGame, AnApplyCutShortLeavesTheProgramRunningAndTheNextGameUntouc
         if (c.told) {
             const testing::ScriptedDialogs::Message refused{std::string(kWriteAnyFailure), "Morvaine"};
             EXPECT_TRUE(!dialogs.messages.empty() && dialogs.messages.front() == refused) << "not told";
-            if (c.next != Next::None) EXPECT_EQ(messageTexts().size(), 1u);
+            if (c.next != Next::None) {
+                EXPECT_EQ(messageTexts().size(), 1u);
+            }
         } else {
             EXPECT_EQ(messageTexts(), std::vector<std::string>{});
         }

@@ -95,7 +95,7 @@ ShippedProgram::ShippedProgram() : twin_(std::make_unique<Twin>()) {
               ("morvaine-shipped-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
     std::filesystem::create_directories(presetsFolder());
     const auto program = folder_ / "morvaine.exe";
-    std::filesystem::copy_file(programFolder() / "morvaine.exe", program);
+    std::filesystem::copy_file(std::filesystem::path(programFolder()) / "morvaine.exe", program);
 
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
     STARTUPINFOW startup{};
