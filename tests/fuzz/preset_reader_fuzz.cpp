@@ -85,6 +85,24 @@ bool sameDisplays(const RecordingView& a, const RecordingView& b, std::int16_t c
     return true;
 }
 
+// What a load of the car from the game shows when the game holds its factory values; computed once per
+// car and separator, since a load that wrote nothing must leave exactly this on show.
+const RecordingView& factoryDisplays(std::int16_t car, char separator) {
+    static std::optional<RecordingView> cache[4][2];
+    std::optional<RecordingView>& slot = cache[car][separator == ',' ? 1 : 0];
+    if (!slot) {
+        FakeGame game;
+        putFactoryCar(game, car);
+        ScriptedDialogs dialogs;
+        EditorState s(game, dialogs, NumberFormat{separator});
+        identify(s, car);
+        slot.emplace();
+        dataLOAD(s, *slot);
+        if (!dialogs.messages.empty() || !game.writes.empty()) fail("the factory car does not load cleanly", car, separator);
+    }
+    return *slot;
+}
+
 void loadOnce(const std::string& content, std::int16_t car, char separator) {
     const NumberFormat fmt{separator};
     FakeGame game;
@@ -94,7 +112,6 @@ void loadOnce(const std::string& content, std::int16_t car, char separator) {
     EditorState s(game, dialogs, fmt);
     identify(s, car);
     dataLOAD(s, view);  // the Presets page has just been opened
-    if (!dialogs.messages.empty() || !game.writes.empty()) fail("the factory car does not load cleanly", car, separator);
 
     InMemoryPresetFiles files(content);
     dialogs.fileAnswers.push_back(std::filesystem::path("fuzz.mrv"));
@@ -114,7 +131,12 @@ void loadOnce(const std::string& content, std::int16_t car, char separator) {
     }
     if (view.applyEnabled) fail("Apply left enabled after a load", car, separator);
 
-    // What the game holds now, shown by a fresh load from it.
+    // What the game holds now, as a fresh load from it shows it.
+    if (game.writes.empty()) {
+        if (!sameDisplays(view, factoryDisplays(car, separator), car))
+            fail("the editor does not show what the game holds", car, separator);
+        return;
+    }
     ScriptedDialogs freshDialogs;
     RecordingView fresh;
     EditorState again(game, freshDialogs, fmt);
