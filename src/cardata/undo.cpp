@@ -48,7 +48,10 @@ bool undoLastWrite(EditorState& s, EditorView& view) {
 }
 
 std::string undoCaption(const EditorState& s) {
-    if (!s.undo) return {};
+    // As far as the last poll saw: the game, the process and the car that the command wrote into.
+    if (!s.undo || s.car.LFSfound == 0 || s.car.CARfound == 0 || s.link.LFSpid != s.undo->journal.process ||
+        s.car.CARcode != s.undo->carCode)
+        return {};
     return std::string("Ctrl+Z ") + (s.undo->redo ? "redoes " : "undoes ") + s.undo->command;
 }
 

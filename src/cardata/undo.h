@@ -41,7 +41,8 @@ private:
 // game or the car has changed since, writes nothing and says why. False when there is nothing to undo.
 bool undoLastWrite(EditorState& s, EditorView& view);
 
-// "Ctrl+Z undoes Apply", "Ctrl+Z redoes Default All Cars", or "" when nothing can be undone.
+// "Ctrl+Z undoes Apply", "Ctrl+Z redoes Default All Cars", or "" when nothing can be undone: no command
+// has written yet, or the last poll found another car or game process than the one it wrote into.
 std::string undoCaption(const EditorState& s);
 
 }  // namespace morvaine

@@ -55,4 +55,14 @@ FactoryMarks factoryMarks(std::int16_t carIndex, EditorView& view, NumberFormat 
     return marks;
 }
 
+std::optional<BoxRef> boxOfField(int field) {
+    for (int f : kTextFields)
+        if (f == field) return BoxRef{BoxKind::Text, field};
+    for (int k = 0; k < kListCount; ++k)
+        if (kLists[static_cast<std::size_t>(k)].field == field) return BoxRef{BoxKind::List, k};
+    for (int k = 0; k < 6; ++k)
+        if (kTyreFields[k] == field) return BoxRef{BoxKind::Tyre, k};
+    return std::nullopt;
+}
+
 }  // namespace morvaine

@@ -25,4 +25,7 @@ using FactoryMarks = std::array<std::optional<FactoryMark>, kFieldCount>;
 
 FactoryMarks factoryMarks(std::int16_t carIndex, EditorView& view, NumberFormat fmt);
 
+// The box that shows a field, for every field a mark can be given to.
+std::optional<BoxRef> boxOfField(int field);
+
 }  // namespace morvaine

@@ -12,6 +12,7 @@
 #include "cardata/editor_state.h"
 #include "cardata/fields.h"
 #include "cardata/transfer.h"
+#include "support/car_data.h"
 #include "support/fake_game.h"
 #include "support/recording_view.h"
 
@@ -41,14 +42,9 @@ inline Raw factoryLike(std::int16_t car) {
     return r;
 }
 
-inline std::int32_t fieldAddress(std::int16_t car, int field) {
-    const FieldInfo& f = kFields.at(static_cast<std::size_t>(field));
-    return car == kCarXFG ? f.xfg.value() : car == kCarXRG ? f.xrg : f.xrt;
-}
-
 inline void putCar(FakeGame& game, std::int16_t car, const Raw& raw) {
     for (int i = 0; i < fieldCountOf(car); ++i) {
-        const auto address = static_cast<std::uint32_t>(fieldAddress(car, i));
+        const std::uint32_t address = fieldAddress(car, i);
         const Value& v = raw[static_cast<std::size_t>(i)];
         if (const auto* byte = v.getIf<std::uint8_t>()) game.putBytes(address, {*byte});
         else if (const auto* single = v.getIf<float>()) game.putFloat(address, *single);

@@ -51,11 +51,14 @@ TEST_F(ApplyTest, CarTypeRecordsGetTheirNineValues) {
 
     TYPEwrite(state.link);
 
-    const std::vector<FakeGame::Write> expected = {
-        {0x5680DF, {8}},                 {0x5680E3, {12}},           {0x5680E8, floatBytes(12000.0f)},
-        {0x568123, {12}},                {0x568128, floatBytes(12000.0f)}, {0x568164, floatBytes(1000.0f)},
-        {0x568168, floatBytes(12000.0f)}, {0x5681A4, floatBytes(1000.0f)}, {0x5681A8, floatBytes(12000.0f)}};
+    std::vector<FakeGame::Write> expected;
+    for (const testing::CarTypeValue& t : testing::kCarTypeValues)
+        expected.push_back({t.address, t.isByte ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(t.applied)}
+                                                : floatBytes(t.applied)});
     EXPECT_EQ(game.writes, expected);
+    // As the game stores them: 1000.0 and 12000.0 as little-endian 32-bit floats.
+    EXPECT_EQ(game.writes[5].bytes, (std::vector<std::uint8_t>{0x00, 0x00, 0x7A, 0x44}));
+    EXPECT_EQ(game.writes[2].bytes, (std::vector<std::uint8_t>{0x00, 0x80, 0x3B, 0x46}));
 }
 
 class ApplyWritesInOrder : public ApplyTest, public ::testing::WithParamInterface<std::int16_t> {};

@@ -7,12 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "cardata/car_types.h"
+#include "cardata/transfer.h"
+#include "game/car_catalogue.h"
+#include "support/car_data.h"
 #include "support/fake_game.h"
+#include "support/recording_view.h"
 
 namespace morvaine {
 namespace {
 
+using testing::CarTypeValue;
 using testing::FakeGame;
+using testing::fieldAddress;
 using testing::floatBytes;
 using testing::ScriptedDialogs;
 using Bytes = std::vector<std::uint8_t>;
@@ -24,16 +30,10 @@ Bytes storedForm(double entry, std::int16_t type) {
     return floatBytes(static_cast<float>(entry));
 }
 
-std::uint32_t addressOf(int field, std::int16_t car) {
-    const FieldInfo& f = kFields[static_cast<std::size_t>(field)];
-    if (car == kCarXFG) return static_cast<std::uint32_t>(f.xfg.value());
-    return static_cast<std::uint32_t>(car == kCarXRG ? f.xrg : f.xrt);
-}
-
 Writes carTypeWrites() {
     Writes w;
-    for (const CarTypeWrite& t : kCarTypeWrites)
-        w.push_back({static_cast<std::uint32_t>(t.address), storedForm(t.factoryValue, t.type)});
+    for (const CarTypeValue& t : testing::kCarTypeValues)
+        w.push_back({t.address, storedForm(t.factory, t.isByte ? kTypeByte : kTypeSingle)});
     return w;
 }
 
@@ -42,7 +42,7 @@ Writes carWrites(std::int16_t car) {
     const int count = car == kCarXFG ? kXfgFieldCount : kFieldCount;
     for (int i = 0; i < count; ++i) {
         const double entry = car == kCarXFG ? kXfgFactory[i] : car == kCarXRG ? kXrgFactory[i] : kXrtFactory[i];
-        w.push_back({addressOf(i, car), storedForm(entry, kFields[static_cast<std::size_t>(i)].type)});
+        w.push_back({fieldAddress(car, i), storedForm(entry, kFields[static_cast<std::size_t>(i)].type)});
     }
     return w;
 }
@@ -76,7 +76,7 @@ TEST_F(DefaultsTest, DefaultAllCarsWritesCarTypesThenXfgXrgXrtWhateverIsLoaded) 
         EXPECT_EQ(game.writes, expected);
         for (int i = 0; i < kFieldCount; ++i) {
             EXPECT_EQ(s.fields.DataValue[i], factoryValue(kXrtFactory[i])) << "slot " << i;
-            EXPECT_EQ(static_cast<std::uint32_t>(s.fields.DataAddr[i]), addressOf(i, kCarXRT)) << "slot " << i;
+            EXPECT_EQ(static_cast<std::uint32_t>(s.fields.DataAddr[i]), fieldAddress(kCarXRT, i)) << "slot " << i;
         }
     }
     EXPECT_TRUE(dialogs.messages.empty());
@@ -140,6 +140,32 @@ TEST_F(DefaultsTest, SlotsTheRestoredCarDoesNotUseKeepTheirValues) {
             EXPECT_EQ(s.fields.DataValue[i], factoryValue(kXfgFactory[i])) << "slot " << i;
         else
             EXPECT_EQ(s.fields.DataValue[i], before[i]) << "slot " << i;
+    }
+}
+
+// The restored values read back as the user sees them, against the values listed by hand: a wrong entry
+// in a factory table (or two swapped ones) shows here.
+TEST_F(DefaultsTest, EachRestoredCarLoadsAsItsFactoryValuesAreListed) {
+    ALLdefault(s);
+    for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT}) {
+        const std::string_view code = kCatalogue.at(static_cast<std::size_t>(car)).code;
+        SCOPED_TRACE(std::string(code));
+        testing::RecordingView view;
+        game.loadCar(code);
+        s.car.CARindex = car;
+        dataLOAD(s, view);
+        ASSERT_TRUE(dialogs.messages.empty());
+        for (const testing::ShownField& f : testing::factoryShown(car)) {
+            SCOPED_TRACE(::testing::Message() << "field " << f.field);
+            switch (f.kind) {
+            case testing::Shown::Text: EXPECT_EQ(view.fieldTexts.at(static_cast<std::size_t>(f.index)), f.text); break;
+            case testing::Shown::Tyre: EXPECT_EQ(view.tyres.at(static_cast<std::size_t>(f.index)), f.text); break;
+            case testing::Shown::List:
+                EXPECT_EQ(view.lists.at(static_cast<std::size_t>(f.index)), f.position);
+                EXPECT_EQ(kLists.at(static_cast<std::size_t>(f.index)).items[static_cast<std::size_t>(f.position)], f.text);
+                break;
+            }
+        }
     }
 }
 

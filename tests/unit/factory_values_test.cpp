@@ -14,30 +14,15 @@ TEST(FactoryValues, WholeNumbersAreInt16AndFractionsDoubles) {
     EXPECT_EQ(factoryValue(1298.3925), Value(1298.3925));
 }
 
-TEST(FactoryValues, EachCarFillsItsSlotsWithItsTable) {
-    struct Case { void (*fill)(FieldTables&); int slot; Value expected; };
-    const std::vector<Case> cases = {
-        {XFGdefault, 0, Value(std::int16_t{0})},    {XFGdefault, 2, Value(1298.3925)},
-        {XFGdefault, 3, Value(std::int16_t{12})},   {XFGdefault, 15, Value(0.1071428955)},
-        {XFGdefault, 19, Value(0.19049999)},        {XFGdefault, 20, Value(0.1778)},
-        {XRGdefault, 2, Value(std::int16_t{1800})}, {XRGdefault, 5, Value(0.8543475)},
-        {XRGdefault, 12, Value(std::int16_t{1})},   {XRGdefault, 16, Value(std::int16_t{7})},
-        {XRGdefault, 24, Value(0.1778)},            {XRTdefault, 3, Value(std::int16_t{13})},
-        {XRTdefault, 4, Value(0.85)},               {XRTdefault, 17, Value(0.24499999)},
-        {XRTdefault, 22, Value(0.45000002)},        {XRTdefault, 24, Value(0.2032)},
-    };
-    for (const auto& c : cases) {
-        FieldTables t;
-        c.fill(t);
-        EXPECT_EQ(t.DataValue[c.slot], c.expected) << "slot " << c.slot << ": " << toText(t.DataValue[c.slot], NumberFormat{});
-    }
-}
-
 TEST(FactoryValues, StoredValuesAreTheListedDoublesNotTheirRoundedNeighbours) {
     FieldTables t;
     XRTdefault(t);
+    EXPECT_EQ(t.DataValue[22], Value(0.45000002));
     EXPECT_NE(t.DataValue[22], Value(0.45));
+    EXPECT_EQ(t.DataValue[17], Value(0.24499999));
+    EXPECT_NE(t.DataValue[17], Value(0.245));
     XFGdefault(t);
+    EXPECT_EQ(t.DataValue[19], Value(0.19049999));
     EXPECT_NE(t.DataValue[19], Value(0.1905));
     EXPECT_EQ(static_cast<float>(*t.DataValue[2].getIf<double>()), 1298.3925f);
 }

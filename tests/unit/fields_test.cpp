@@ -1,6 +1,10 @@
 #include "cardata/fields.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -8,6 +12,7 @@
 
 #include "cardata/car_types.h"
 #include "cardata/editor_state.h"
+#include "support/car_data.h"
 #include "support/fake_game.h"
 
 namespace morvaine {
@@ -33,19 +38,79 @@ TEST(Fields, NamesFollowTheFieldIndex) {
     for (const auto& [i, name] : names) EXPECT_EQ(kFields[i].name, name);
 }
 
-TEST(Fields, EachCarsMapPutsTheFieldsAtTheirAddresses) {
+// The maps hold three blocks per car: the engine and car data around EngineType, MaxGears with the engine
+// position, and the wheels. Within a block every car has the same layout, so a mistyped address breaks
+// the pattern; each block's first address is pinned per car.
+constexpr int kEngineBlock[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr int kGearsBlock[] = {13, 14, 15};
+
+std::int32_t addressOf(std::int16_t car, int field) {
+    const FieldInfo& f = kFields.at(static_cast<std::size_t>(field));
+    return car == kCarXFG ? f.xfg.value() : car == kCarXRG ? f.xrg : f.xrt;
+}
+
+TEST(FieldMaps, EachBlockStartsWhereTheGameHasIt) {
     struct Case { std::int16_t car; int field; std::int32_t address; };
-    const std::vector<Case> cases = {
-        {kCarXFG, 0, 0x5500E9}, {kCarXFG, 2, 0x5500E4}, {kCarXFG, 10, 0x5500A8}, {kCarXFG, 13, 0x550598},
-        {kCarXFG, 20, 0x5509A0}, {kCarXRG, 1, 0x551BF0}, {kCarXRG, 7, 0x551C04}, {kCarXRG, 16, 0x5525BC},
-        {kCarXRG, 21, 0x55257C}, {kCarXRG, 24, 0x552588}, {kCarXRT, 3, 0x553B38}, {kCarXRT, 8, 0x553B54},
-        {kCarXRT, 15, 0x55408C}, {kCarXRT, 19, 0x554528}, {kCarXRT, 22, 0x554564},
+    const Case cases[] = {
+        {kCarXFG, 0, 0x5500E9},  {kCarXRG, 0, 0x551BF1},  {kCarXRT, 0, 0x553B45},   // EngineType
+        {kCarXFG, 13, 0x550598}, {kCarXRG, 13, 0x552120}, {kCarXRT, 13, 0x554104},  // MaxGears
+        {kCarXFG, 17, 0x550994}, {kCarXRG, 17, 0x55253C}, {kCarXRT, 17, 0x554520},  // Wheelsize R
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         FieldTables t;
         ASSERT_TRUE(setCARaddr(t, c.car));
         EXPECT_EQ(t.DataAddr[c.field], c.address) << "car " << c.car << " field " << c.field;
     }
+}
+
+TEST(FieldMaps, FieldsLieAtTheSameOffsetsInEveryCarsBlock) {
+    // The one field that breaks the pattern on purpose: the XFG's CarType lies 0x41 below its EngineType,
+    // the XR cars' 0x4D below theirs.
+    EXPECT_EQ(addressOf(kCarXFG, 10), 0x5500A8);
+    EXPECT_EQ(addressOf(kCarXFG, 0) - addressOf(kCarXFG, 10), 0x41);
+    const auto isException = [](std::int16_t car, int field) { return car == kCarXFG && field == 10; };
+
+    struct Block { const char* name; std::span<const int> fields; };
+    const Block blocks[] = {{"engine", kEngineBlock}, {"gears", kGearsBlock}};
+    for (const Block& block : blocks) {
+        const int first = block.fields.front();
+        for (int field : block.fields) {
+            const std::int32_t offset = addressOf(kCarXRG, field) - addressOf(kCarXRG, first);
+            for (std::int16_t car : {kCarXFG, kCarXRT}) {
+                if (isException(car, field)) continue;
+                EXPECT_EQ(addressOf(car, field) - addressOf(car, first), offset)
+                    << block.name << " block, car " << car << ", field " << field;
+            }
+        }
+    }
+}
+
+TEST(FieldMaps, TyreFieldsFollowEachOtherWithTheFrontSetAbove) {
+    for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT}) {
+        SCOPED_TRACE(::testing::Message() << "car " << car);
+        // Wheelsize, TireProfile, RimDiameter, RimWidth: one float after the other.
+        const int lastSet = car == kCarXFG ? 17 : 21;
+        for (int set = 17; set <= lastSet; set += 4)
+            for (int k = 1; k < 4; ++k) EXPECT_EQ(addressOf(car, set + k) - addressOf(car, set + k - 1), 4) << set + k;
+        if (car != kCarXFG) {
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(addressOf(car, 21 + k) - addressOf(car, 17 + k), 0x40) << 21 + k;
+        }
+        // SpokeNum lies one tyre set's record after the last set: the XFG has one set, the XR cars two.
+        EXPECT_EQ(addressOf(car, 16) - addressOf(car, lastSet), 0x40);
+    }
+}
+
+TEST(FieldMaps, EachCarsFieldsLieBelowTheNextCars) {
+    auto span = [](std::int16_t car) {
+        std::int32_t low = addressOf(car, 0), high = low;
+        for (int i = 0; i < fieldCountOf(car); ++i) {
+            low = std::min(low, addressOf(car, i));
+            high = std::max(high, addressOf(car, i));
+        }
+        return std::pair{low, high};
+    };
+    EXPECT_LT(span(kCarXFG).second, span(kCarXRG).first);
+    EXPECT_LT(span(kCarXRG).second, span(kCarXRT).first);
 }
 
 TEST(Fields, NoTwoFieldsOfACarShareAByte) {
@@ -119,14 +184,15 @@ TEST(CarTypes, NineWritesIntoRecordsTwoToFive) {
         EXPECT_GT(w.address, previous);
         previous = w.address;
     }
-    EXPECT_EQ(kCarTypeWrites[0].address, 0x5680DF);
-    EXPECT_EQ(kCarTypeWrites[0].applyValue, 8);
-    EXPECT_EQ(kCarTypeWrites[0].factoryValue, 7);
-    EXPECT_EQ(kCarTypeWrites[5].address, 0x568164);
-    EXPECT_EQ(kCarTypeWrites[5].applyValue, 1000);
-    EXPECT_EQ(kCarTypeWrites[5].factoryValue, 2000);
-    EXPECT_EQ(kCarTypeWrites[8].type, kTypeSingle);
-    EXPECT_EQ(kCarTypeWrites[8].factoryValue, 8000);
+    ASSERT_EQ(std::size(testing::kCarTypeValues), kCarTypeWrites.size());
+    for (std::size_t i = 0; i < kCarTypeWrites.size(); ++i) {
+        const CarTypeWrite& w = kCarTypeWrites[i];
+        const testing::CarTypeValue& listed = testing::kCarTypeValues[i];
+        EXPECT_EQ(static_cast<std::uint32_t>(w.address), listed.address) << "write " << i;
+        EXPECT_EQ(w.type, listed.isByte ? kTypeByte : kTypeSingle) << "write " << i;
+        EXPECT_EQ(w.applyValue, listed.applied) << "write " << i;
+        EXPECT_EQ(w.factoryValue, listed.factory) << "write " << i;
+    }
 }
 
 TEST(EditorStateInit, BuildsTheCatalogueAndTypesWithoutTouchingTheGame) {

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/status_poll.h"
 #include "cardata/car_types.h"
 #include "cardata/transfer.h"
 #include "cardata/undo.h"
 #include "presets/factory_values.h"
+#include "support/car_data.h"
 #include "support/fake_game.h"
 #include "support/recording_view.h"
 
@@ -55,10 +57,7 @@ std::set<std::string> filesIn(const fs::path& folder) {
     return names;
 }
 
-std::uint32_t addressOf(std::int16_t car, int field) {
-    const FieldInfo& f = kFields[static_cast<std::size_t>(field)];
-    return static_cast<std::uint32_t>(car == kCarXFG ? f.xfg.value() : car == kCarXRG ? f.xrg : f.xrt);
-}
+using testing::fieldAddress;
 
 bool isCarTypeAddress(std::uint32_t address) {
     return address >= static_cast<std::uint32_t>(kCarTypeTable) &&
@@ -106,10 +105,11 @@ protected:
         for (int i = 0; i < count; ++i) {
             const double entry = car == kCarXFG ? kXfgFactory[i] : car == kCarXRG ? kXrgFactory[i] : kXrtFactory[i];
             if (kFields[static_cast<std::size_t>(i)].type == kTypeByte)
-                game.memory[addressOf(car, i)] = static_cast<std::uint8_t>(entry);
+                game.memory[fieldAddress(car, i)] = static_cast<std::uint8_t>(entry);
             else
-                game.putFloat(addressOf(car, i), static_cast<float>(entry));
+                game.putFloat(fieldAddress(car, i), static_cast<float>(entry));
         }
+        game.loadCar(car == kCarXFG ? "XFG" : car == kCarXRG ? "XRG" : "XRT");
         s.car.CARindex = car;
         s.car.CARname = s.car.CARnames[static_cast<std::size_t>(car)];
         dataLOAD(s, view);
@@ -193,7 +193,7 @@ TEST_F(PresetFileTest, SaveWritesTheGamesValuesThenAppliesTheEditor) {
         EXPECT_TRUE(dialogs.messages.empty());
         // The apply: every field of the car, no car-type record, and Apply ends disabled.
         ASSERT_EQ(game.writes.size(), 25u);
-        for (int i = 0; i < 25; ++i) EXPECT_EQ(game.writes[i].address, addressOf(kCarXRT, i));
+        for (int i = 0; i < 25; ++i) EXPECT_EQ(game.writes[i].address, fieldAddress(kCarXRT, i));
         EXPECT_FALSE(view.applyEnabled);
     }
 }
@@ -211,9 +211,9 @@ TEST_F(PresetFileTest, SaveAndLoadBringTheGameBackToTheSavedValues) {
 
         for (int i = 0; i < fieldCountOf(car); ++i) {
             if (kFields[static_cast<std::size_t>(i)].type == kTypeByte)
-                game.memory[addressOf(car, i)] = 1;
+                game.memory[fieldAddress(car, i)] = 1;
             else
-                game.putFloat(addressOf(car, i), 3.0f);
+                game.putFloat(fieldAddress(car, i), 3.0f);
         }
         ASSERT_NE(game.memory, saved);
         game.writes.clear();
@@ -268,7 +268,7 @@ TEST_F(PresetFileTest, OnlyLineThreeDecidesTheCar) {
         lines[1] = c.line2;
         lines[2] = c.line3;
         writeBytes(folder / "p.mrv", joinLines(lines));
-        game.putFloat(addressOf(kCarXRT, 2), 2000.0f);
+        game.putFloat(fieldAddress(kCarXRT, 2), 2000.0f);
         dialogs.messages.clear();
         game.writes.clear();
         view.calls.clear();
@@ -278,7 +278,7 @@ TEST_F(PresetFileTest, OnlyLineThreeDecidesTheCar) {
 
         if (c.loads) {
             EXPECT_TRUE(dialogs.messages.empty());
-            EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 2)), 2345.0f);
+            EXPECT_EQ(game.floatAt(fieldAddress(kCarXRT, 2)), 2345.0f);
         } else {
             EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"Could not load this preset. Select the " + c.line2 +
                                                                    ", and try again.",
@@ -308,14 +308,14 @@ TEST_F(PresetFileTest, LoadTakesEitherLineEndAndAnOptionalComment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(folder / "p.mrv", c.content);
-        game.putFloat(addressOf(kCarXRT, 2), 2000.0f);
+        game.putFloat(fieldAddress(kCarXRT, 2), 2000.0f);
         dialogs.messages.clear();
         view.comment = "before";
 
         load(folder / "p.mrv");
 
         EXPECT_TRUE(dialogs.messages.empty());
-        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 2)), 2345.0f);
+        EXPECT_EQ(game.floatAt(fieldAddress(kCarXRT, 2)), 2345.0f);
         EXPECT_EQ(view.comment, c.comment);
     }
 }
@@ -332,11 +332,11 @@ TEST_F(PresetFileTest, ValuesWrittenWithEitherDecimalSeparatorLoadAsTheSameNumbe
         load(folder / "p.mrv");
 
         EXPECT_TRUE(dialogs.messages.empty());
-        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 4)), 0.85f);   // Boost
-        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 5)), 0.71f);   // General Power
-        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 14)), 1.1714f);  // EnginePos (F/R)
-        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 17)), 0.245f);  // Wheelsize R
-        EXPECT_EQ(game.floatAt(addressOf(kCarXRT, 22)), 0.45f);   // TireProfile F
+        EXPECT_EQ(game.floatAt(fieldAddress(kCarXRT, 4)), 0.85f);   // Boost
+        EXPECT_EQ(game.floatAt(fieldAddress(kCarXRT, 5)), 0.71f);   // General Power
+        EXPECT_EQ(game.floatAt(fieldAddress(kCarXRT, 14)), 1.1714f);  // EnginePos (F/R)
+        EXPECT_EQ(game.floatAt(fieldAddress(kCarXRT, 17)), 0.245f);  // Wheelsize R
+        EXPECT_EQ(game.floatAt(fieldAddress(kCarXRT, 22)), 0.45f);   // TireProfile F
     }
 }
 
@@ -530,20 +530,21 @@ TEST_F(PresetFileTest, FractionalListLineIsRoundedAfterTheOffset) {
 
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_EQ(view.lists[static_cast<std::size_t>(c.list)], c.position);
-        EXPECT_EQ(game.byteAt(addressOf(kCarXRT, c.field)), c.stored);
+        EXPECT_EQ(game.byteAt(fieldAddress(kCarXRT, c.field)), c.stored);
     }
 }
 
 TEST_F(PresetFileTest, APresetLoadAndASaveCanBeUndone) {
     loadCar(kCarXRT);
     save(folder / "p.mrv");
+    GetLFSstatus(s, view, view);
     ASSERT_EQ(undoCaption(s), "Ctrl+Z undoes Save");
-    game.putFloat(addressOf(kCarXRT, 11), 20.0f);  // the game changed since
+    game.putFloat(fieldAddress(kCarXRT, 11), 20.0f);  // the game changed since
     dataLOAD(s, view);
     const auto before = game.memory;
 
     load(folder / "p.mrv");
-    ASSERT_EQ(game.floatAt(addressOf(kCarXRT, 11)), 14.1f);
+    ASSERT_EQ(game.floatAt(fieldAddress(kCarXRT, 11)), 14.1f);
     EXPECT_EQ(undoCaption(s), "Ctrl+Z undoes Load");
 
     undoLastWrite(s, view);

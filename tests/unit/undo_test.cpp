@@ -6,6 +6,7 @@
 
 #include "car_transfer_fixture.h"
 #include "cardata/car_types.h"
+#include "app/status_poll.h"
 #include "cardata/undo.h"
 #include "presets/factory_values.h"
 
@@ -25,9 +26,13 @@ protected:
         for (const CarTypeWrite& w : kCarTypeWrites) game.putBytes(static_cast<std::uint32_t>(w.address), {0x5A, 0x5A, 0x5A, 0x5A});
         state.car.CARindex = kCarXRG;
         loadFromGame(kCarXRG, factoryLike(kCarXRG));
+        pollIdentity();
         game.writes.clear();
         dialogs.messages.clear();
     }
+
+    // What the poll finds out about the game and its car, the title's caption follows.
+    void pollIdentity() { GetLFSstatus(state, view, view); }
 
     std::uint32_t at(int field) const { return static_cast<std::uint32_t>(fieldAddress(kCarXRG, field)); }
 
@@ -102,6 +107,9 @@ TEST_F(UndoTest, WritesNothingWhenTheCarOrTheGameHasChangedAndSaysWhy) {
         game.writes.clear();
         dialogs.messages.clear();
 
+        pollIdentity();
+        EXPECT_EQ(undoCaption(state), "");
+
         undoLastWrite(state, view);
 
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{std::string(c.message)});
@@ -111,6 +119,8 @@ TEST_F(UndoTest, WritesNothingWhenTheCarOrTheGameHasChangedAndSaysWhy) {
         game.pid = 4242;
     }
     // Back to the car and process it came from, the undo is there still.
+    pollIdentity();
+    EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Apply");
     dialogs.messages.clear();
     undoLastWrite(state, view);
     EXPECT_TRUE(dialogs.messages.empty());

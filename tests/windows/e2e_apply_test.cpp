@@ -47,12 +47,7 @@ TEST_F(E2EApply, WritesTheEditedWeightEveryOtherFieldAndTheCarTypeValues) {
     EXPECT_EQ(gameByte(kCarXFG, kDrivetrain), 2);
     EXPECT_EQ(gameFloat(kCarXRG, kWeight), 14.1f) << "another car was written";
 
-    const testing::CarTypeValue applied[] = {
-        {0x5680DF, true, 8},      {0x5680E3, true, 12},      {0x5680E8, false, 12000},
-        {0x568123, true, 12},     {0x568128, false, 12000},  {0x568164, false, 1000},
-        {0x568168, false, 12000}, {0x5681A4, false, 1000},   {0x5681A8, false, 12000},
-    };
-    expectCarTypeValues(applied);
+    expectCarTypeValues(true);
 
     // Read back from the game: the weight as the game stores it, 7 significant digits.
     EXPECT_EQ(text(window.Data_txt(kWeight)), "12.34568");

@@ -27,6 +27,7 @@
 #include "platform/win32_process.h"
 #include "presets/preset_file.h"
 #include "standin_process.h"
+#include "support/car_data.h"
 #include "support/fake_game.h"
 
 namespace morvaine::testing {
@@ -51,13 +52,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-// One of the nine car-type record fields that Apply and the factory restore write.
-struct CarTypeValue {
-    std::uint32_t address;
-    bool isByte;
-    float value;
 };
 
 // The test's answers to the dialogs; a test that asks for it sees each message in a real message box too
@@ -89,13 +83,22 @@ protected:
         dialogs.real.setOwner(window.hwnd());
     }
 
-    // The stand-in game with `car` loaded ("none" for no car).
-    void startGame(std::string_view car) { game.emplace("--car " + std::string(car)); }
+    // The stand-in game with `car` loaded ("none" for no car). The editor finds the game by its window
+    // title across the whole system, so the window found must be this stand-in's, not another run's.
+    void startGame(std::string_view car) {
+        game.emplace("--car " + std::string(car));
+        DWORD found = 0;
+        GetWindowThreadProcessId(FindWindowA(nullptr, "Live For Speed"), &found);
+        ASSERT_EQ(found, game->pid()) << "another game window answers to the title";
+    }
 
-    // One tick of the poll timer.
+    // One tick of the poll timer. Whatever process the poll found is the stand-in this test started.
     void tick() {
         window.poll();
         pump();
+        if (game && game->running() && state.link.LFSpid != 0) {
+            EXPECT_EQ(state.link.LFSpid, game->pid()) << "the editor found a game this test did not start";
+        }
     }
 
     // Whatever the window posted to itself meanwhile (repaints, mostly).
@@ -167,22 +170,34 @@ protected:
 
     // --- The game's memory.
 
-    // A field's address in the game for an editable car (1 XFG, 2 XRG, 3 XRT).
-    static std::uint32_t fieldAddress(std::int16_t car, int field) {
-        const FieldInfo& f = kFields.at(static_cast<std::size_t>(field));
-        const std::int32_t address = car == kCarXFG ? f.xfg.value() : car == kCarXRG ? f.xrg : f.xrt;
-        return static_cast<std::uint32_t>(address);
-    }
+    static std::uint32_t fieldAddress(std::int16_t car, int field) { return testing::fieldAddress(car, field); }
     float gameFloat(std::int16_t car, int field) const { return game->readFloat(fieldAddress(car, field)); }
     int gameByte(std::int16_t car, int field) const { return game->readByte(fieldAddress(car, field)); }
 
-    void expectCarTypeValues(std::span<const CarTypeValue> values) const {
-        for (const CarTypeValue& t : values) {
+    // The nine car-type record fields hold what Apply writes, or the game's own values.
+    void expectCarTypeValues(bool applied) const {
+        for (const CarTypeValue& t : kCarTypeValues) {
             SCOPED_TRACE(::testing::Message() << "car-type field at 0x" << std::hex << t.address);
+            const float expected = applied ? t.applied : t.factory;
             if (t.isByte)
-                EXPECT_EQ(static_cast<float>(game->readByte(t.address)), t.value);
+                EXPECT_EQ(static_cast<float>(game->readByte(t.address)), expected);
             else
-                EXPECT_EQ(game->readFloat(t.address), t.value);
+                EXPECT_EQ(game->readFloat(t.address), expected);
+        }
+    }
+
+    // Every field of the car as the editor shows the factory car, control by control.
+    void expectFactoryShown(std::int16_t car) const {
+        for (const ShownField& f : factoryShown(car)) {
+            SCOPED_TRACE(::testing::Message() << "field " << f.field);
+            switch (f.kind) {
+            case Shown::Text: EXPECT_EQ(text(window.Data_txt(f.index)), f.text); break;
+            case Shown::Tyre: EXPECT_EQ(text(window.Data_WHL(f.index)), f.text); break;
+            case Shown::List:
+                EXPECT_EQ(text(window.Data_cmb(f.index)), f.text);
+                EXPECT_EQ(selection(window.Data_cmb(f.index)), f.position);
+                break;
+            }
         }
     }
 

@@ -12,65 +12,6 @@ using win::Role;
 
 class E2ELoading : public testing::EndToEnd {
 protected:
-    struct Shown {
-        HWND control;
-        std::string text;
-    };
-    struct Chosen {
-        int list;
-        int position;
-    };
-
-    void expectShown(const std::vector<Shown>& boxes, const std::vector<Chosen>& lists) {
-        for (const Shown& s : boxes) EXPECT_EQ(text(s.control), s.text) << "expected " << s.text;
-        for (const Chosen& c : lists) EXPECT_EQ(selection(window.Data_cmb(c.list)), c.position) << "list " << c.list;
-    }
-
-    // The XF GTi's factory values as the editor shows them: floats with 7 significant digits, the
-    // power, curve and position fields rounded to 4 decimals, tyres in mm, % and inches.
-    void expectXfgFactoryShown() {
-        expectShown({{window.Data_txt(2), "1298.392"},
-                     {window.Data_txt(4), "1"},
-                     {window.Data_txt(5), "0.86"},
-                     {window.Data_txt(6), "1"},
-                     {window.Data_txt(7), "0.6"},
-                     {window.Data_txt(8), "1"},
-                     {window.Data_txt(9), "1"},
-                     {window.Data_txt(11), "10.96"},
-                     {window.Data_txt(13), "7"},
-                     {window.Data_txt(14), "1.0685"},
-                     {window.Data_txt(15), "0.1071"},
-                     {window.Data_txt(20), "0.1778"},
-                     {window.Data_WHL(3), "185"},
-                     {window.Data_WHL(4), "50"},
-                     {window.Data_WHL(5), "15"},
-                     {window.Data_cmb(0), "inline"},
-                     {window.Data_cmb(1), "4"},
-                     {window.Data_cmb(2), "Off"},
-                     {window.Data_cmb(3), "2- Saloon"},
-                     {window.Data_cmb(4), "FWD"},
-                     {window.Data_cmb(5), "6"}},
-                    {{0, 0}, {1, 3}, {2, 0}, {3, 2}, {4, 1}, {5, 6}});
-    }
-
-    void expectXrgFactoryShown() {
-        expectShown({{window.Data_txt(2), "1800"},
-                     {window.Data_txt(5), "0.8543"},
-                     {window.Data_txt(7), "0.5625"},
-                     {window.Data_txt(11), "14.1"},
-                     {window.Data_txt(14), "1.1714"},
-                     {window.Data_txt(15), "0.458"},
-                     {window.Data_txt(20), "0.1905"},
-                     {window.Data_txt(24), "0.1778"},
-                     {window.Data_WHL(0), "185"},
-                     {window.Data_WHL(1), "55"},
-                     {window.Data_WHL(2), "16"},
-                     {window.Data_WHL(3), "220"},
-                     {window.Data_WHL(4), "50"},
-                     {window.Data_WHL(5), "16"}},
-                    {{0, 0}, {1, 3}, {2, 0}, {3, 2}, {4, 0}, {5, 7}});
-    }
-
     void expectNoCarShown(std::string_view message) {
         EXPECT_EQ(status(), message);
         EXPECT_EQ(carCode(), "");
@@ -97,7 +38,7 @@ TEST_F(E2ELoading, FollowsTheGameFromAbsentToALoadedCarToClosed) {
     EXPECT_EQ(carCode(), "XFG");
     EXPECT_EQ(carName(), "XF GTi");
     EXPECT_EQ(shownPages(), std::vector<int>{0});
-    expectXfgFactoryShown();
+    expectFactoryShown(kCarXFG);
     EXPECT_EQ(text(window.control(Role::RearGroup)), "Tire");
     EXPECT_FALSE(shown(window.control(Role::FrontGroup))) << "front tyres shown";
     EXPECT_FALSE(applyEnabled());
@@ -120,7 +61,7 @@ TEST_F(E2ELoading, LoadsEachNewlyRecognisedCarAtTheTickThatFindsIt) {
     EXPECT_EQ(carCode(), "XRG");
     EXPECT_EQ(carName(), "XR GT");
     EXPECT_EQ(shownPages(), std::vector<int>{0});
-    expectXrgFactoryShown();
+    expectFactoryShown(kCarXRG);
     EXPECT_EQ(text(window.control(Role::RearGroup)), "Tire Rear");
     EXPECT_TRUE(shown(window.control(Role::FrontGroup))) << "front tyres hidden";
     EXPECT_FALSE(applyEnabled());
@@ -183,6 +124,21 @@ TEST_F(E2ELoading, KeepsTheEditsWhileTheSameCarIsAwayAndBack) {
     EXPECT_EQ(shownPages(), std::vector<int>{0});
     EXPECT_EQ(text(window.Data_txt(2)), "1400");
     EXPECT_FALSE(applyEnabled());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// What the game holds for each factory car reaches every box as listed by hand.
+TEST_F(E2ELoading, ShowsEveryFieldOfEachFactoryCar) {
+    startGame("none");
+    for (std::int16_t car : {kCarXRT, kCarXFG, kCarXRG}) {
+        const std::string code(kCatalogue.at(static_cast<std::size_t>(car)).code);
+        SCOPED_TRACE(code);
+        game->setCar(code);
+        tick();
+        ASSERT_EQ(carCode(), code);
+        expectFactoryShown(car);
+        EXPECT_FALSE(applyEnabled());
+    }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

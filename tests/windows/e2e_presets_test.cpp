@@ -22,15 +22,6 @@ constexpr int kRimWidthR = 20;
 constexpr int kPresetsPage = 3;
 constexpr int kDefaultPage = 4;
 
-using testing::CarTypeValue;
-
-// The game's own car-type values, as the restore puts them back.
-constexpr CarTypeValue kCarTypeFactory[] = {
-    {0x5680DF, true, 7},     {0x5680E3, true, 4},     {0x5680E8, false, 2000},
-    {0x568123, true, 4},     {0x568128, false, 2000}, {0x568164, false, 2000},
-    {0x568168, false, 3000}, {0x5681A4, false, 1000}, {0x5681A8, false, 8000},
-};
-
 class E2EPresets : public testing::EndToEnd {
 protected:
     std::filesystem::path presetPath(const char* name) const { return folder.path() / name; }
@@ -42,7 +33,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    void expectCarTypeFactoryValues() const { expectCarTypeValues(kCarTypeFactory); }
+    void expectCarTypeFactoryValues() const { expectCarTypeValues(false); }
 };
 
 TEST_F(E2EPresets, SavesAnAppliedCarRestoresTheFactoryCarAndLoadsThePresetBack) {
@@ -118,7 +109,7 @@ TEST_F(E2EPresets, DefaultAllCarsRestoresTheThreeCarsAndTheCarTypeValues) {
                 game->writeFloat(fieldAddress(car, i), 9.5f);
         }
     }
-    for (const CarTypeValue& t : kCarTypeFactory) {
+    for (const testing::CarTypeValue& t : testing::kCarTypeValues) {
         if (t.isByte)
             game->writeByte(t.address, 99);
         else

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -34,6 +35,10 @@ public:
     void message(std::string_view text, std::string_view title) override {
         ScriptedDialogs::message(text, title);
         if (whileOpen) whileOpen();
+    }
+    std::optional<std::filesystem::path> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override {
+        if (whileOpen) whileOpen();
+        return ScriptedDialogs::choosePresetFile(mode, setup);
     }
 };
 
@@ -589,11 +594,307 @@ TEST_F(MainWindowTest, ATickArrivingWhileAMessageBoxIsOpenIsDropped) {
         EXPECT_EQ(lookupsDuringMessage, 0) << c.what;
     }
 
+    // The user's commands, each while its file dialog or its message is open: a preset save or load
+    // asks for a file; Apply and the restores are told that the game they would write is gone (the
+    // process the editor knows no longer owns the game's window).
+    struct Command {
+        const char* what;
+        Role button;
+        int page;  // that shows the button
+    };
+    const Command commands[] = {
+        {"Save", Role::SavePreset, 3},
+        {"Load", Role::LoadPreset, 3},
+        {"Default Selected Car", Role::DefaultCar, 4},
+        {"Default All Cars", Role::DefaultAll, 4},
+        {"Apply", Role::Apply, 0},
+    };
+    for (const Command& c : commands) {
+        window.showPage(c.page);
+        window.setApplyEnabled(true);
+        state.link.LFSpid = game.pid + 1;
+        lookupsDuringMessage = -1;
+        SendMessageW(window.control(c.button), BM_CLICK, 0, 0);
+        pump();
+        EXPECT_EQ(lookupsDuringMessage, 0) << c.what << ": a tick polled meanwhile (or nothing was open)";
+    }
+
     // Outside of them a tick polls.
     dialogs.whileOpen = nullptr;
     const int before = game.lookups;
     SendMessageW(window.hwnd(), WM_TIMER, kPollTimerId, 0);
     EXPECT_GT(game.lookups, before);
+}
+
+// --- What the window paints, read back from its own pixels.
+
+// A control's client area as a real WM_PAINT leaves it, read from the control's DC.
+struct Painted {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * width + x)); }
+    // The colour that covers the most of it.
+    COLORREF mostly() const {
+        std::map<COLORREF, int> counts;
+        for (COLORREF p : pixels) ++counts[p];
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    }
+};
+Painted painted(HWND h) {
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Painted out;
+    RECT r;
+    GetClientRect(h, &r);
+    out.width = r.right;
+    out.height = r.bottom;
+    HDC source = GetDC(h);
+    MemoryDc memory(CreateCompatibleDC(source));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = out.width;
+    info.bmiHeader.biHeight = -out.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    Bitmap target(CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (target && bits) {
+        SelectedObject selected(memory.get(), target.get());
+        BitBlt(memory.get(), 0, 0, out.width, out.height, source, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* p = static_cast<const std::uint32_t*>(bits);
+        for (int i = 0; i < out.width * out.height; ++i)
+            out.pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+    }
+    ReleaseDC(h, source);
+    return out;
+}
+
+std::string rgb(COLORREF c) {
+    return "(" + std::to_string(GetRValue(c)) + ", " + std::to_string(GetGValue(c)) + ", " +
+           std::to_string(GetBValue(c)) + ")";
+}
+
+TEST_F(MainWindowTest, LampsAreFilledInTheColourOfWhatThePollFound) {
+    struct Case {
+        const char* what;
+        bool gamePresent;
+        const char* car;
+        COLORREF gameLamp, carLamp;
+    };
+    const Case cases[] = {
+        {"no game", false, "", RGB(192, 0, 0), RGB(192, 0, 0)},
+        {"a game without a car", true, "", RGB(0, 255, 0), RGB(192, 0, 0)},
+        {"a catalogued car", true, "RB4", RGB(0, 255, 0), RGB(0, 255, 0)},
+        {"the game gone again", false, "RB4", RGB(192, 0, 0), RGB(192, 0, 0)},
+    };
+    EXPECT_EQ(rgb(painted(window.control(Role::GameLamp)).mostly()), rgb(RGB(192, 0, 0))) << "at start";
+    EXPECT_EQ(rgb(painted(window.control(Role::CarLamp)).mostly()), rgb(RGB(192, 0, 0))) << "at start";
+    for (const Case& c : cases) {
+        game.windowPresent = c.gamePresent;
+        game.loadCar(c.car);
+        window.poll();
+        pump();
+        const Painted gameLamp = painted(window.control(Role::GameLamp));
+        const Painted carLamp = painted(window.control(Role::CarLamp));
+        ASSERT_GT(gameLamp.pixels.size(), 20u);
+        EXPECT_EQ(rgb(gameLamp.mostly()), rgb(c.gameLamp)) << c.what;
+        EXPECT_EQ(rgb(carLamp.mostly()), rgb(c.carLamp)) << c.what;
+    }
+}
+
+TEST_F(MainWindowTest, OnlyTheButtonOfTheChosenPageIsPaintedSelected) {
+    for (int chosen : {2, 0}) {
+        SendMessageW(window.FRAME_cmd(chosen), BM_CLICK, 0, 0);
+        pump();
+        for (int k = 0; k < kPageCount; ++k) {
+            const COLORREF expected = k == chosen ? RGB(120, 200, 72) : RGB(175, 186, 203);
+            EXPECT_EQ(rgb(painted(window.FRAME_cmd(k)).mostly()), rgb(expected)) << "button " << k << " after " << chosen;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheGraphPaintsTheStartCircleThenTheEngineMarkWhereThePositionPutsIt) {
+    HWND picture = window.control(Role::Picture);
+    SendMessageW(window.FRAME_cmd(1), BM_CLICK, 0, 0);  // the Chassis page, where the graph is
+    pump();
+    auto count = [](const Painted& p, COLORREF colour) {
+        return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), colour));
+    };
+
+    // Nothing loaded the page yet: the radius-1 circle of start-up, magenta, about the origin.
+    window.setCarPicture(0);
+    const Painted start = painted(picture);
+    ASSERT_EQ(start.width, 172);
+    ASSERT_EQ(start.height, 65);
+
+    struct Case {
+        const char* x;
+        const char* y;
+        double px, py;  // where the marker's centre must be, in pixels
+    };
+    // 43 pixels per metre across from x = -2; 65 / 3 pixels per metre down from y = 2.5.
+    const Case cases[] = {
+        {"1", "0.5", 129.0, 43.33},
+        {"-1.0684519", "1.5", 40.06, 21.67},
+        {"0", "0", 86.0, 54.17},
+    };
+    for (const Case& c : cases) {
+        window.setFieldText(14, c.x);
+        window.setFieldText(15, c.y);
+        const Painted shot = painted(picture);
+        EXPECT_EQ(count(shot, RGB(255, 0, 255)), 0) << "the start circle is still there";
+        double sx = 0, sy = 0;
+        int red = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                if (shot.at(x, y) == RGB(255, 0, 0)) {
+                    sx += x + 0.5;
+                    sy += y + 0.5;
+                    ++red;
+                    EXPECT_LT(std::hypot(x + 0.5 - c.px, y + 0.5 - c.py), 4.0) << "red far from the marker";
+                }
+        ASSERT_GE(red, 4) << c.x << ", " << c.y;
+        EXPECT_NEAR(sx / red, c.px, 1.5) << c.x << ", " << c.y;
+        EXPECT_NEAR(sy / red, c.py, 1.5) << c.x << ", " << c.y;
+    }
+}
+
+// --- The layout as rules over every control.
+
+// The controls that are never shown (the rim widths) and those that lie one above the other by design
+// (the status panel and the pages; the background panel under everything) take no part in the overlap
+// rule. The window's rows are laid out to share an edge: the lists are 345 twips high at a pitch of 330,
+// the page buttons 930 wide at a pitch of 920 and 315 high at 300, so neighbours may share up to 15 twips
+// (one pixel at 96 dpi). The lamps reach 20 twips into the code box, as the window has always had them.
+bool stacked(Role role) { return role == Role::Page || role == Role::StartPanel || role == Role::Background; }
+bool neverShown(const ControlSpec& row) { return row.role == Role::Field && (row.index == 20 || row.index == 24); }
+bool overlapAllowed(Role a, Role b) {
+    auto lampAndCode = [](Role x, Role y) { return (x == Role::GameLamp || x == Role::CarLamp) && y == Role::CarCode; };
+    return lampAndCode(a, b) || lampAndCode(b, a);
+}
+
+TEST_F(MainWindowTest, EveryControlLiesInsideItsContainer) {
+    for (const ControlSpec& row : mainWindowLayout()) {
+        HWND h = window.control(row.role, row.index);
+        ASSERT_NE(h, nullptr);
+        RECT client;
+        GetClientRect(GetParent(h), &client);
+        const Box b = placeOf(h);
+        EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.left + b.width <= client.right && b.top + b.height <= client.bottom)
+            << "role " << static_cast<int>(row.role) << " index " << row.index << " at " << b << " in a container of "
+            << client.right << " x " << client.bottom;
+    }
+}
+
+TEST_F(MainWindowTest, NoTwoControlsShownTogetherOverlap) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const LONG shared = (15 * dpi + 1439) / 1440;  // the 15 twips neighbours may share, in whole pixels
+    const auto layout = mainWindowLayout();
+    int pairs = 0;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        for (std::size_t j = i + 1; j < layout.size(); ++j) {
+            const ControlSpec& a = layout[i];
+            const ControlSpec& b = layout[j];
+            HWND ha = window.control(a.role, a.index);
+            HWND hb = window.control(b.role, b.index);
+            if (GetParent(ha) != GetParent(hb) || neverShown(a) || neverShown(b)) continue;
+            if ((stacked(a.role) && stacked(b.role)) || a.role == Role::Background || b.role == Role::Background) continue;
+            if (overlapAllowed(a.role, b.role)) continue;
+            ++pairs;
+            RECT ra, rb, both;
+            GetWindowRect(ha, &ra);
+            GetWindowRect(hb, &rb);
+            const bool overlap = IntersectRect(&both, &ra, &rb) && both.right - both.left > shared &&
+                                 both.bottom - both.top > shared;
+            EXPECT_FALSE(overlap)
+                << "role " << static_cast<int>(a.role) << " index " << a.index << " at " << placeOf(ha) << " and role "
+                << static_cast<int>(b.role) << " index " << b.index << " at " << placeOf(hb);
+        }
+    }
+    EXPECT_GT(pairs, 100);  // the rule did look at the pages' contents
+}
+
+TEST_F(MainWindowTest, EachNameStandsLevelWithItsInputAndEndsBeforeIt) {
+    int names = 0;
+    for (const ControlSpec& row : mainWindowLayout()) {
+        if (row.role != Role::NameLabel) continue;
+        ++names;
+        HWND name = window.control(Role::NameLabel, row.index);
+        HWND input = window.Data_txt(row.index);
+        for (int k = 0; k < kListCount; ++k)
+            if (kLists[static_cast<std::size_t>(k)].field == row.index) input = window.Data_cmb(k);
+        ASSERT_NE(input, nullptr) << "field " << row.index;
+        EXPECT_EQ(GetParent(name), GetParent(input)) << "field " << row.index;
+        const Box n = placeOf(name);
+        const Box in = placeOf(input);
+        EXPECT_LE(n.left + n.width, in.left) << textOf(name);
+        // SpokeNum, alone on its page, stands where the Wheels page puts it: lower than its list's top.
+        if (row.index == 16) {
+            EXPECT_GT(n.top, in.top);
+            EXPECT_LT(n.top, in.top + in.height);
+            continue;
+        }
+        EXPECT_NEAR(n.top + n.height / 2.0, in.top + in.height / 2.0, 1.0) << textOf(name);
+    }
+    EXPECT_EQ(names, 17);  // fields 0 to 16
+}
+
+// --- The keyboard.
+
+TEST_F(MainWindowTest, EnterOnAFocusedButtonPressesIt) {
+    const auto pressEnter = [&] {
+        MSG msg{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        if (!IsDialogMessageW(window.hwnd(), &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        pump();
+    };
+    for (int k : {1, 3, 0}) {
+        SetFocus(window.FRAME_cmd(k));
+        pressEnter();
+        for (int i = 0; i < kPageCount; ++i) EXPECT_EQ(shown(window.DATA_frame(i)), i == k) << "Enter on button " << k;
+    }
+
+    // Apply, focused and enabled: it runs (its car-type writes reach the game) and, disabled at its end,
+    // hands the focus on to a control that can take it.
+    game.windowPresent = true;
+    state.link.LFSpid = game.pid;
+    window.setApplyEnabled(true);
+    HWND apply = window.control(Role::Apply);
+    SetFocus(apply);
+    ASSERT_EQ(GetFocus(), apply);
+    pressEnter();
+    EXPECT_EQ(game.writes.size(), 9u) << "Apply did not run";
+    EXPECT_FALSE(applyEnabled());
+    HWND focus = GetFocus();
+    EXPECT_NE(focus, apply);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(IsChild(window.hwnd(), focus));
+    EXPECT_TRUE(IsWindowEnabled(focus));
+}
+
+TEST_F(MainWindowTest, TheFocusComesBackWhereItWasWhenTheWindowIsActivatedAgain) {
+    SendMessageW(window.FRAME_cmd(0), BM_CLICK, 0, 0);
+    pump();
+    SetFocus(window.Data_txt(5));
+    ASSERT_EQ(GetFocus(), window.Data_txt(5));
+
+    HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_POPUP | WS_VISIBLE, 400, 400, 100, 50, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    pump();
+    ASSERT_NE(GetActiveWindow(), window.hwnd());
+    SetActiveWindow(window.hwnd());
+    pump();
+    EXPECT_EQ(GetFocus(), window.Data_txt(5));
+    DestroyWindow(other);
 }
 
 TEST(GdiHandles, DeleteTheirObjectOnceAndRestoreWhatTheyReplacedInADc) {

@@ -5,10 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "cardata/car_types.h"
-#include "cardata/fields.h"
 #include "game/car_catalogue.h"
-#include "presets/factory_values.h"
+#include "support/car_data.h"
 #include "standin_process.h"
 
 namespace morvaine {
@@ -35,24 +33,17 @@ TEST(Standin, LoadsTheCarNamedOnItsCommandLine) {
     }
 }
 
-// Every field of the three cars and every car-type value, in the game's stored form.
-TEST(Standin, HoldsTheFactoryValuesAtTheGamesAddresses) {
+// The car-type values as the game ships them. (The cars' fields are checked through the editor: every
+// field of each factory car, as the user sees it, in the end-to-end loading tests.)
+TEST(Standin, HoldsTheGamesCarTypeValues) {
     StandinProcess standin;
-    auto expectStored = [&](std::int32_t address, std::int16_t type, double factory) {
-        SCOPED_TRACE(address);
-        const auto a = static_cast<std::uint32_t>(address);
-        if (type == kTypeByte)
-            EXPECT_EQ(standin.readByte(a), static_cast<std::uint8_t>(factory));
+    for (const testing::CarTypeValue& t : testing::kCarTypeValues) {
+        SCOPED_TRACE(::testing::Message() << "0x" << std::hex << t.address);
+        if (t.isByte)
+            EXPECT_EQ(standin.readByte(t.address), static_cast<std::uint8_t>(t.factory));
         else
-            EXPECT_EQ(standin.readFloat(a), static_cast<float>(factory));
-    };
-    for (int i = 0; i < kFieldCount; ++i) {
-        const FieldInfo& f = kFields[static_cast<std::size_t>(i)];
-        if (i < kXfgFieldCount) expectStored(*f.xfg, f.type, kXfgFactory[static_cast<std::size_t>(i)]);
-        expectStored(f.xrg, f.type, kXrgFactory[static_cast<std::size_t>(i)]);
-        expectStored(f.xrt, f.type, kXrtFactory[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(standin.readFloat(t.address), t.factory);
     }
-    for (const CarTypeWrite& w : kCarTypeWrites) expectStored(w.address, w.type, w.factoryValue);
 }
 
 // The chooser as a person uses it: selecting an entry puts its code at the car-code address.

@@ -119,6 +119,18 @@ void writeFactoryValues() {
     for (const CarTypeWrite& w : kCarTypeWrites) writeStored(w.address, w.type, w.factoryValue);
 }
 
+void writeTunedValues() {
+    constexpr int kGeneralPower = 5;
+    constexpr int kRedline = 8;
+    for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
+        const auto factory = factoryTable(car);
+        for (int field : {kGeneralPower, kRedline}) {
+            if (auto address = fieldAddress(car, field))
+                writeStored(*address, kFields[static_cast<std::size_t>(field)].type, factory[static_cast<std::size_t>(field)] * 1.1);
+        }
+    }
+}
+
 std::string carCodeInMemory() {
     std::string code(3, '\0');
     readBytes(kCarCodeAddress, code.data(), 3);

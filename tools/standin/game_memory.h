@@ -17,6 +17,9 @@ bool placeGameMemory(std::string& error);
 // The three cars' factory values at their address maps and the car-type records' factory values.
 void writeFactoryValues();
 
+// A car as a player tunes it: each editable car's General Power and Redline a tenth above the factory's.
+void writeTunedValues();
+
 // The loaded car's code: three bytes, all 0 for "no car".
 std::string carCodeInMemory();
 void loadCar(std::string_view code);

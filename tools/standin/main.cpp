@@ -1,7 +1,9 @@
 // standin.exe: a small program that stands in for the game where the real one is absent. It holds the
 // factory values at the game's addresses under a window titled like the game's.
 //
-//   standin.exe [--car CODE]    CODE: a catalogued code, any three characters, or "none"; default XFG
+//   standin.exe [--car CODE] [--tuned]
+//     CODE: a catalogued code, any three characters, or "none"; default XFG
+//     --tuned: two fields of each editable car start away from the factory values
 #include <windows.h>
 
 #include <cstdio>
@@ -36,9 +38,14 @@ std::vector<std::string> splitArguments(const char* commandLine) {
 }
 
 // The code to load at start, or nothing after a command line that cannot be used.
-bool startCode(const std::vector<std::string>& arguments, std::string& code) {
+bool startCode(const std::vector<std::string>& arguments, std::string& code, bool& tuned) {
     code = "XFG";
+    tuned = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--tuned") {
+            tuned = true;
+            continue;
+        }
         if (arguments[i] != "--car" || i + 1 >= arguments.size()) return false;
         const std::string& value = arguments[++i];
         if (value == "none") {
@@ -58,8 +65,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     using namespace morvaine::standin;
 
     std::string code;
-    if (!startCode(splitArguments(commandLine), code)) {
-        std::fputs("usage: standin.exe [--car CODE]   (CODE: three characters, or none)\n", stderr);
+    bool tuned = false;
+    if (!startCode(splitArguments(commandLine), code, tuned)) {
+        std::fputs("usage: standin.exe [--car CODE] [--tuned]   (CODE: three characters, or none)\n", stderr);
         return 2;
     }
 
@@ -70,6 +78,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
         return 3;
     }
     writeFactoryValues();
+    if (tuned) writeTunedValues();
     loadCar(code);
 
     StandinWindow window;

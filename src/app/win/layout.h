@@ -88,5 +88,10 @@ inline constexpr COLORREF kLampOnColour = RGB(0, 255, 0);
 inline constexpr COLORREF kSelectedPageColour = RGB(120, 200, 72);
 inline constexpr COLORREF kGraphMarkColour = RGB(255, 0, 0);
 inline constexpr COLORREF kStartCircleColour = RGB(255, 0, 255);
+// The name of a field that shows another value than the factory car: dark blue, 7.2:1 on the page colour
+// (black has 10.9:1 there).
+inline constexpr COLORREF kChangedNameColour = RGB(0, 0, 160);
+// A box whose text an Apply could not take.
+inline constexpr COLORREF kBadInputColour = RGB(255, 200, 200);
 
 }  // namespace morvaine::win

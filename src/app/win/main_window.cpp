@@ -26,19 +26,6 @@ constexpr int kFieldEnginePosY = 15;
 // Room for the open list of a drop-down below its closed height, in twips.
 constexpr int kDroppedListTwips = 3000;
 
-// Marks a poll or a user command as running for its whole length, modal dialogs included.
-class BusyScope {
-public:
-    explicit BusyScope(bool& flag) : flag_(flag), previous_(std::exchange(flag, true)) {}
-    ~BusyScope() { flag_ = previous_; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
-
 bool isButton(Role role) {
     switch (role) {
     case Role::PageButton:
@@ -139,7 +126,14 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: onDestroy(); return 0;
     case WM_COMMAND:
         // Controls are told apart by their window, not their id. Enter arrives from the dialog manager as
-        // IDOK with the focused control and code 0, which for a focused button is a click, as in a dialog.
+        // IDOK without a control (owner-drawn buttons are never the default one); on a focused button it
+        // presses that button, as in a dialog.
+        if (LOWORD(wParam) == IDOK && !slotOf(reinterpret_cast<HWND>(lParam))) {
+            HWND focus = GetFocus();
+            const Slot* focused = slotOf(focus);
+            if (focused && isButton(focused->row->role) && IsWindowEnabled(focus)) SendMessageW(focus, BM_CLICK, 0, 0);
+            return 0;
+        }
         onCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
         return 0;
     case WM_DRAWITEM:
@@ -207,6 +201,7 @@ void MainWindow::createBrushes() {
     lampOffBrush_.reset(CreateSolidBrush(kLampOffColour));
     lampOnBrush_.reset(CreateSolidBrush(kLampOnColour));
     selectedBrush_.reset(CreateSolidBrush(kSelectedPageColour));
+    badInputBrush_.reset(CreateSolidBrush(kBadInputColour));
 }
 
 HFONT MainWindow::font(FontRole role) const {
@@ -241,7 +236,9 @@ bool MainWindow::createControls() {
                 SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
             fitListHeight(h, px(row.rect.height));
         }
-        if (!row.tooltip.empty()) addTooltip(h, row.tooltip);
+        // Every input has a tip: the factory value is added to it when the field differs.
+        if (!row.tooltip.empty() || row.role == Role::Field || row.role == Role::List || row.role == Role::Tyre)
+            addTooltip(h, row.tooltip);
     }
     return true;
 }
@@ -421,7 +418,7 @@ void MainWindow::poll() {
     // A modal message box inside a load (or inside a user's command) lets ticks through; a poll then
     // would run in the middle of the other work, so the tick is dropped and the next one polls.
     if (busy_) return;
-    BusyScope busy(busy_);
+    BusyScope busy(*this);
     GetLFSstatus(state_, *this, *this);
 }
 
@@ -436,6 +433,7 @@ void MainWindow::onCommand(HWND from, int code) {
     case Role::List:
         // Typing an item's text is choosing that item; any other text is not a choice.
         if (code == CBN_SELCHANGE || (code == CBN_EDITCHANGE && listPosition(index) != -1)) Data_cmb_Click(index);
+        else if (code == CBN_EDITCHANGE) marksMayHaveChanged();
         break;
     case Role::Field:
         if (code == EN_CHANGE) Data_txt_Change(index);
@@ -463,7 +461,7 @@ void MainWindow::onCommand(HWND from, int code) {
 }
 
 void MainWindow::FRAME_cmd_Click(int k) {
-    BusyScope busy(busy_);
+    BusyScope busy(*this);
     selectPage(k);
     dataLOAD(state_, *this);
 }
@@ -479,37 +477,44 @@ void MainWindow::selectPage(int k) {
     keepTabInPageInView();
 }
 
-void MainWindow::Data_cmb_Click(int) { setApplyEnabled(true); }
+void MainWindow::Data_cmb_Click(int) {
+    setApplyEnabled(true);
+    marksMayHaveChanged();
+}
 
 void MainWindow::Data_txt_Change(int i) {
     setApplyEnabled(true);
     if (i == kFieldEnginePosX || i == kFieldEnginePosY) EngineGRAPH();
+    marksMayHaveChanged();
 }
 
-void MainWindow::Data_WHL_Change(int) { setApplyEnabled(true); }
+void MainWindow::Data_WHL_Change(int) {
+    setApplyEnabled(true);
+    marksMayHaveChanged();
+}
 
 void MainWindow::Apply_btn_Click() {
-    BusyScope busy(busy_);
+    BusyScope busy(*this);
     morvaine::Apply_btn_Click(state_, *this);
 }
 
 void MainWindow::SavePreset_btn_Click() {
-    BusyScope busy(busy_);
+    BusyScope busy(*this);
     PresetSAVE(state_, *this, files_, presetsFolder_);
 }
 
 void MainWindow::LoadPreset_btn_Click() {
-    BusyScope busy(busy_);
+    BusyScope busy(*this);
     PresetLOAD(state_, *this, files_, presetsFolder_);
 }
 
 void MainWindow::DefCar_btn_Click() {
-    BusyScope busy(busy_);
+    BusyScope busy(*this);
     morvaine::DefCar_btn_Click(state_, *this);
 }
 
 void MainWindow::DefAll_btn_Click() {
-    BusyScope busy(busy_);
+    BusyScope busy(*this);
     morvaine::DefAll_btn_Click(state_, *this);
 }
 
@@ -569,6 +574,7 @@ bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 LRESULT MainWindow::onCtlColor(UINT msg, HDC dc, HWND from) {
+    if (const std::optional<LRESULT> marked = markColour(dc, from)) return *marked;
     auto paint = [dc](COLORREF colour, const Brush& brush) {
         SetBkColor(dc, colour);
         return reinterpret_cast<LRESULT>(brush.get());

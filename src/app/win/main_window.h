@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/status_poll.h"
@@ -20,6 +23,7 @@
 #include "app/win/picture_control.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
+#include "presets/factory_marks.h"
 #include "presets/preset_file.h"
 
 namespace morvaine::win {
@@ -42,6 +46,10 @@ public:
 
     // One tick of GetData_tmr.
     void poll();
+
+    // What the message loop asks of every message before it dispatches it: Ctrl+Z (undo of the last write
+    // into the game while no edit waits for Apply) and the dialog keys. True when the message was handled.
+    bool preTranslate(MSG& msg);
 
     // The controls, by role and index (nullptr for a control that does not exist).
     HWND control(Role role, int index = 0) const;
@@ -85,6 +93,7 @@ public:
     void setCarName(std::string_view name) override;
 
 private:
+    class BusyScope;
     struct Slot {
         const ControlSpec* row;
         HWND hwnd;
@@ -129,6 +138,16 @@ private:
     void selectPage(int k);
     void setPageVisible(int k, bool visible);
 
+    // The marks beyond the controls' own look (main_window_marks.cpp): names of fields that differ from the
+    // factory car, boxes an Apply could not take, and the title that tells what Ctrl+Z does.
+    void afterBusy();
+    void marksMayHaveChanged();
+    void refreshMarks();
+    void updateTitle();
+    bool undoShortcut(const MSG& msg);
+    std::optional<LRESULT> markColour(HDC dc, HWND from);
+    void setTooltipText(HWND control, const std::string& text);
+
     int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
     RECT pixels(const TwipRect& r) const;
     HFONT font(FontRole role) const;
@@ -159,6 +178,29 @@ private:
     HWND tooltip_ = nullptr;
     PictureControl picture_;
     std::array<Bitmap, 2> carPictures_;  // 101 and 102, loaded when first shown
+
+    FactoryMarks marks_{};
+    std::unordered_set<HWND> badBoxes_;  // inputs, and the edit parts of lists, painted as bad input
+    bool marksStale_ = false;
+    Brush badInputBrush_;
+    std::string titleCaption_;
+};
+
+// Marks a poll or a user command as running for its whole length, modal dialogs included. When the
+// outermost one ends, the marks and the title catch up with what it changed.
+class MainWindow::BusyScope {
+public:
+    explicit BusyScope(MainWindow& w) : w_(w), previous_(std::exchange(w.busy_, true)) {}
+    ~BusyScope() {
+        w_.busy_ = previous_;
+        if (!previous_) w_.afterBusy();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    MainWindow& w_;
+    bool previous_;
 };
 
 }  // namespace morvaine::win

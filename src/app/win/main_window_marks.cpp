@@ -1,0 +1,142 @@
+// The window's marks beyond the controls' own look: the names of the fields that show another value than
+// the factory car, the factory value in such a field's tip, the boxes whose text an Apply could not take,
+// and the title that tells what Ctrl+Z would undo. The rules are the core's; this only asks and paints.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/win/main_window.h"
+#include "cardata/transfer.h"
+#include "cardata/undo.h"
+
+namespace morvaine::win {
+
+namespace {
+
+// The edit part of a drop-down, which paints the typed text.
+HWND editOf(HWND list) {
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    return GetComboBoxInfo(list, &combo) && combo.hwndItem ? combo.hwndItem : list;
+}
+
+std::string tipWithFactory(std::string_view tip, const std::optional<FactoryMark>& mark) {
+    std::string text(tip);
+    if (!mark || !mark->differs) return text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty()) text += "\r\n";
+    return text + "Factory: " + mark->factoryText;
+}
+
+}  // namespace
+
+void MainWindow::afterBusy() {
+    if (marksStale_) refreshMarks();
+    updateTitle();
+}
+
+// Each change of a box's text comes here. Inside a load or a command the marks are worked out once, at
+// its end, not once per box it fills.
+void MainWindow::marksMayHaveChanged() {
+    marksStale_ = true;
+    if (!busy_) refreshMarks();
+}
+
+void MainWindow::refreshMarks() {
+    marksStale_ = false;
+    if (!hwnd_) return;
+    const NumberFormat fmt = state_.format();
+    const FactoryMarks marks = factoryMarks(state_.car.CARindex, *this, fmt);
+
+    std::unordered_set<HWND> bad;
+    for (int field = 0; field < kFieldCount; ++field) {
+        const auto f = static_cast<std::size_t>(field);
+        const std::optional<BoxRef> box = boxOfField(field);
+        if (!box) continue;
+        const Role role = box->kind == BoxKind::Text ? Role::Field : box->kind == BoxKind::List ? Role::List : Role::Tyre;
+        const Slot* slot = slotOf(control(role, box->index));
+        if (!slot) continue;
+
+        // Only the boxes this car shows are marked; a list counts once its typed text is no item.
+        if (marks[f]) {
+            const std::string text = textOf(slot->hwnd);
+            const bool blankList = box->kind == BoxKind::List && text.empty();
+            if (!blankList && !boxTakes(*box, text, fmt))
+                bad.insert(box->kind == BoxKind::List ? editOf(slot->hwnd) : slot->hwnd);
+        }
+        if (marks[f] == marks_[f]) continue;
+        const bool differs = marks[f] && marks[f]->differs;
+        const bool differed = marks_[f] && marks_[f]->differs;
+        if (differs != differed) {
+            if (HWND name = control(Role::NameLabel, field)) InvalidateRect(name, nullptr, TRUE);
+        }
+        setTooltipText(slot->hwnd, tipWithFactory(slot->row->tooltip, marks[f]));
+    }
+    for (HWND h : bad)
+        if (!badBoxes_.count(h)) InvalidateRect(h, nullptr, TRUE);
+    for (HWND h : badBoxes_)
+        if (!bad.count(h)) InvalidateRect(h, nullptr, TRUE);
+    marks_ = marks;
+    badBoxes_ = std::move(bad);
+}
+
+std::optional<LRESULT> MainWindow::markColour(HDC dc, HWND from) {
+    if (badBoxes_.count(from)) {
+        SetBkColor(dc, kBadInputColour);
+        return reinterpret_cast<LRESULT>(badInputBrush_.get());
+    }
+    // A changed name keeps the page's background; only its text colour differs.
+    const Slot* slot = slotOf(from);
+    if (slot && slot->row->role == Role::NameLabel && slot->row->index >= 0 && slot->row->index < kFieldCount) {
+        const std::optional<FactoryMark>& mark = marks_[static_cast<std::size_t>(slot->row->index)];
+        if (mark && mark->differs) SetTextColor(dc, kChangedNameColour);
+    }
+    return std::nullopt;
+}
+
+void MainWindow::setTooltipText(HWND control, const std::string& text) {
+    if (!tooltip_) return;
+    std::string copy = text;
+    auto update = [&](HWND tool) {
+        TTTOOLINFOA info{};
+        info.cbSize = TTTOOLINFOA_V2_SIZE;
+        info.hwnd = GetParent(tool);
+        info.uId = reinterpret_cast<UINT_PTR>(tool);
+        info.lpszText = copy.data();
+        SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+    };
+    update(control);
+    if (HWND edit = editOf(control); edit != control) update(edit);
+}
+
+// "Morvaine S2" while nothing can be undone, "Morvaine S2 — Ctrl+Z undoes Apply" while it can.
+void MainWindow::updateTitle() {
+    if (!hwnd_) return;
+    const std::string caption = undoCaption(state_);
+    if (caption == titleCaption_) return;
+    titleCaption_ = caption;
+    std::wstring title(kWindowCaption.begin(), kWindowCaption.end());
+    if (!caption.empty()) title += L" \u2014 " + std::wstring(caption.begin(), caption.end());
+    SetWindowTextW(hwnd_, title.c_str());
+}
+
+// While an edit waits for Apply, Ctrl+Z is the text box's own undo of the typing and never writes into
+// the game; otherwise it undoes the last write, wherever the focus is in the window.
+bool MainWindow::undoShortcut(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != 'Z') return false;
+    if (!(GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000))
+        return false;
+    if (!hwnd_ || !ready_ || busy_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+    HWND apply = control(Role::Apply);
+    if (!state_.undo || (apply && IsWindowEnabled(apply))) return false;
+    BusyScope busy(*this);
+    undoLastWrite(state_, *this);
+    return true;
+}
+
+bool MainWindow::preTranslate(MSG& msg) {
+    if (undoShortcut(msg)) return true;
+    return hwnd_ && IsDialogMessageW(hwnd_, &msg);
+}
+
+}  // namespace morvaine::win
