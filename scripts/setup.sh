@@ -1,7 +1,9 @@
 # Shared set-up for the run and test commands: packages, a virtual display and a Wine prefix.
 # Sourced, not run.
 
+# clang-14 and libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) build the fuzz targets.
 MORVAINE_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev googletest g++-mingw-w64-x86-64
+                   clang-14 libclang-rt-14-dev
                    wine wine64 fonts-wine fonts-liberation xvfb xauth x11-utils imagemagick)
 
 ensure_packages() {

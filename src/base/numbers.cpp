@@ -24,6 +24,20 @@ double roundToEvenInteger(double x) {
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
 
+// The digits of v cut (not rounded) to `precision` significant ones, in to_chars' exponent form.
+template <class F>
+std::string cutTowardZero(F v, int precision) {
+    // Forty digits of the exact value: the cut below the precision sees them as they are.
+    std::array<char, 96> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific, 40);
+    const std::string full(buf.data(), res.ptr);
+    const std::size_t exponent = full.find('e');
+    std::string mantissa = full.substr(0, (v < 0 ? 1 : 0) + 1 + 1 + static_cast<std::size_t>(precision - 1));
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+    return mantissa + full.substr(exponent);
+}
+
 // to_chars in the %G style, then the program's spelling: upper-case exponent, the user's separator.
 template <class F>
 std::string formatFloat(F v, int precision, NumberFormat fmt) {
@@ -33,6 +47,13 @@ std::string formatFloat(F v, int precision, NumberFormat fmt) {
     std::array<char, 64> buf{};
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, precision);
     std::string s(buf.data(), res.ptr);
+    // The nearest 15 digits of the very largest doubles lie beyond the double range (DBL_MAX would show as
+    // 1.79769313486232E+308), and a text that nothing reads back would turn a finite value into "not a
+    // number" in a box or a preset file. Those few show their digits cut toward zero instead: still within
+    // one unit of the last digit shown, and read back as a finite number.
+    F back{};
+    if (std::from_chars(s.data(), s.data() + s.size(), back).ec == std::errc::result_out_of_range)
+        s = cutTowardZero(v, precision);
     for (char& c : s) {
         if (c == 'e') c = 'E';
         else if (c == '.') c = fmt.decimalSeparator;

@@ -82,9 +82,31 @@ TEST(FormatNumber, DoublesShowAtMostFifteenDigits) {
         {1e-5, "1E-05"},
         {-42.0, "-42"},
         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        // Rounded to the nearest 15 digits these would lie beyond the double range; they are cut instead.
+        {std::numeric_limits<double>::max(), "1.79769313486231E+308"},
+        {-std::numeric_limits<double>::max(), "-1.79769313486231E+308"},
+        {1.797693134862315e308, "1.79769313486231E+308"},
+        {1.79769313486231e308, "1.79769313486231E+308"},
+        {1.7976931348623e308, "1.7976931348623E+308"},
     };
     for (NumberFormat fmt : kFormats)
         for (const auto& c : cases) EXPECT_EQ(formatDouble(c.v, fmt), localised(c.expected, fmt)) << c.expected;
+}
+
+TEST(FormatNumber, TheLargestFiniteNumbersReadBackAsShown) {
+    const double kMax = std::numeric_limits<double>::max();
+    for (NumberFormat fmt : kFormats) {
+        for (double v : {kMax, -kMax, std::nextafter(kMax, 0.0), 1.797693134862315e308, 9.99999999999999e307}) {
+            const std::string text = formatDouble(v, fmt);
+            const auto parsed = parseNumber(text, fmt);
+            ASSERT_TRUE(parsed.has_value()) << text;
+            EXPECT_EQ(formatDouble(*parsed, fmt), text);
+            EXPECT_LE(std::fabs(*parsed - v), std::fabs(v) * 1e-14) << text;
+        }
+        const float fMax = std::numeric_limits<float>::max();
+        EXPECT_EQ(toSingle(Value(formatSingle(fMax, fmt)), fmt), 3.402823e38f);
+        EXPECT_EQ(toSingle(Value(formatSingle(-fMax, fmt)), fmt), -3.402823e38f);
+    }
 }
 
 TEST(FormatNumber, ValuesTakeTheirKindsForm) {
