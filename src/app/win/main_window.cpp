@@ -18,7 +18,8 @@ namespace morvaine::win {
 
 namespace {
 
-constexpr int kFirstControlId = 2000;  // above the ids that combo boxes give their own children
+constexpr int kFirstControlId = 2000;
+constexpr UINT kBuildPagesMessage = WM_APP + 1;  // above the ids that combo boxes give their own children
 constexpr double kMarkRadius = 0.05;   // in units of the graph's horizontal scale
 constexpr double kStartCircleRadius = 1.0;
 constexpr int kFieldEnginePosX = 14;
@@ -38,6 +39,11 @@ bool isButton(Role role) {
     case Role::DefaultAll: return true;
     default: return false;
     }
+}
+
+// A control that lies on one of the pages (or in a group on one).
+bool insidePage(const ControlSpec& row) {
+    return row.host.role == Role::Page || row.host.role == Role::RearGroup || row.host.role == Role::FrontGroup;
 }
 
 bool isPanel(Role role) {
@@ -99,6 +105,7 @@ bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
     CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kMainWindowClass, L"", style, outer.left, outer.top,
                     outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
     if (!hwnd_) return false;
+    PostMessageW(hwnd_, kBuildPagesMessage, 0, 0);
     if (startTimer) SetTimer(hwnd_, kPollTimerId, kPollIntervalMs, nullptr);
     return true;
 }
@@ -115,6 +122,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         self->tooltip_ = nullptr;
+        self->pagesBuilt_ = false;
         self->slots_.clear();
         self->slotByHwnd_.clear();
         return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -155,6 +163,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
+    case kBuildPagesMessage: buildPages(); return 0;
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
@@ -174,7 +183,7 @@ bool MainWindow::onCreate() {
     // Long tips wrap at this width instead of running off in one line, which Wine sizes one glyph short;
     // a tip of two lines gets its second line this way too.
     if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, px(kTooltipMaxWidthTwips));
-    if (!createControls()) return false;
+    if (!createControls(false)) return false;
     setZOrder();
     Form_Load();
     return true;
@@ -221,10 +230,12 @@ RECT MainWindow::pixels(const TwipRect& r) const {
     return {left, top, left + px(r.width), top + px(r.height)};
 }
 
-bool MainWindow::createControls() {
+// The controls of the pages come second (`pageContents`): see buildPages.
+bool MainWindow::createControls(bool pageContents) {
     const auto layout = mainWindowLayout();
     slots_.reserve(layout.size());
     for (const ControlSpec& row : layout) {
+        if (insidePage(row) != pageContents) continue;
         HWND parent = row.host.role == Role::Form ? hwnd_ : control(row.host.role, row.host.index);
         if (!parent) return false;
         HWND h = createControl(row, parent, pixels(row.rect));
@@ -368,7 +379,24 @@ void MainWindow::setZOrder() {
 HWND MainWindow::control(Role role, int index) const {
     for (const Slot& slot : slots_)
         if (slot.row->role == role && slot.row->index == index) return slot.hwnd;
+    if (pagesBuilt_ || !hwnd_) return nullptr;
+    for (const ControlSpec& row : mainWindowLayout()) {
+        if (row.role == role && row.index == index && insidePage(row)) {
+            const_cast<MainWindow*>(this)->buildPages();
+            return control(role, index);
+        }
+    }
     return nullptr;
+}
+
+// All pages are hidden at start, and their controls (the drop-down lists above all) are most of what a
+// start-up costs; they are built once the window is up, or as soon as anything asks for one of them.
+void MainWindow::buildPages() {
+    if (pagesBuilt_ || !hwnd_) return;
+    pagesBuilt_ = true;
+    const bool wasReady = std::exchange(ready_, false);
+    createControls(true);
+    ready_ = wasReady;
 }
 
 const MainWindow::Slot* MainWindow::slotOf(HWND hwnd) const {

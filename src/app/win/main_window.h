@@ -64,7 +64,10 @@ public:
     // The tooltip of a control, "" when it has none.
     std::string tooltipText(HWND control) const;
     // The graph as it would be painted now.
-    PictureSnapshot graphSnapshot() const { return picture_.snapshot(); }
+    PictureSnapshot graphSnapshot() const {
+        control(Role::Picture);  // built by now
+        return picture_.snapshot();
+    }
 
     // EditorView
     std::string fieldText(int index) override;
@@ -126,7 +129,8 @@ private:
 
     void createFonts();
     void createBrushes();
-    bool createControls();
+    bool createControls(bool pageContents);
+    void buildPages();
     HWND createControl(const ControlSpec& row, HWND parent, const RECT& rect);
     void addTooltip(HWND control, std::string_view text);
     void fitListHeight(HWND list, int height);
@@ -163,6 +167,7 @@ private:
     int dpi_ = 96;
     bool quitOnClose_ = true;
     bool ready_ = false;  // change notifications count only once start-up is done
+    bool pagesBuilt_ = false;
     bool busy_ = false;   // a poll or a user command is running; timer ticks meanwhile are dropped
     bool gameLampOn_ = false;
     bool carLampOn_ = false;
