@@ -19,6 +19,7 @@
 
 #include "app/status_poll.h"
 #include "cardata/editor_state.h"
+#include "cardata/editor_texts.h"
 #include "cardata/fields.h"
 #include "cardata/transfer.h"
 #include "platform/locale.h"
@@ -150,29 +151,8 @@ void replay(const std::vector<Call>& trace) {
 // ---------------------------------------------------------------------------------------------------
 // The editor as the window holds it, without the window: texts and selections kept, nothing drawn.
 
-class HeldView final : public EditorView, public StatusStrip {
+class HeldView final : public EditorTexts, public StatusStrip {
 public:
-    std::array<std::string, 35> texts;
-    std::array<int, kListCount> lists{};
-    std::array<std::string, 6> tyres;
-
-    std::string fieldText(int index) override { return texts[static_cast<std::size_t>(index)]; }
-    void setFieldText(int index, std::string_view text) override { texts[static_cast<std::size_t>(index)] = text; }
-    int listPosition(int list) override { return lists[static_cast<std::size_t>(list)]; }
-    void setListPosition(int list, int position) override { lists[static_cast<std::size_t>(list)] = position; }
-    std::string tyreText(int box) override { return tyres[static_cast<std::size_t>(box)]; }
-    void setTyreText(int box, std::string_view text) override { tyres[static_cast<std::size_t>(box)] = text; }
-    void showPage(int) override {}
-    void FramesHIDE() override {}
-    void setFrontTyresVisible(bool) override {}
-    void setRearTyreCaption(std::string_view) override {}
-    void setCarPicture(int) override {}
-    void setApplyEnabled(bool) override {}
-    void focusBox(BoxRef) override {}
-    void setStatusText(std::string_view) override {}
-    std::string presetComment() override { return {}; }
-    void setPresetComment(std::string_view) override {}
-    void EngineGRAPH() override {}
     void setGameLamp(bool) override {}
     void setCarLamp(bool) override {}
     void setCarCode(std::string_view) override {}

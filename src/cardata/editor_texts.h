@@ -12,7 +12,7 @@
 
 namespace morvaine {
 
-class EditorTexts final : public EditorView {
+class EditorTexts : public EditorView {
 public:
     std::string fieldText(int index) override { return fields_.at(static_cast<std::size_t>(index)); }
     void setFieldText(int index, std::string_view text) override { fields_.at(static_cast<std::size_t>(index)) = text; }
