@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -33,8 +32,8 @@ using testing::ScriptedDialogs;
 class InMemoryPresetFiles final : public PresetFiles {
 public:
     explicit InMemoryPresetFiles(std::string content) : content_(std::move(content)) {}
-    std::optional<std::string> readFile(const std::filesystem::path&) override { return content_; }
-    bool writeFile(const std::filesystem::path&, const std::string&) override { return false; }
+    std::optional<std::string> readFile(const FilePath&) override { return content_; }
+    bool writeFile(const FilePath&, const std::string&) override { return false; }
 
 private:
     std::string content_;
@@ -114,7 +113,7 @@ void loadOnce(const std::string& content, std::int16_t car, char separator) {
     dataLOAD(s, view);  // the Presets page has just been opened
 
     InMemoryPresetFiles files(content);
-    dialogs.fileAnswers.push_back(std::filesystem::path("fuzz.mrv"));
+    dialogs.fileAnswers.push_back(FilePath("fuzz.mrv"));
     PresetLOAD(s, view, files, "Presets");
 
     if (dialogs.messages.size() > 1) fail("more than one message for one load", car, separator);
