@@ -51,16 +51,6 @@ protected:
             names.insert(entry.path().filename().string());
         return names;
     }
-
-    // Keys typed into a drop-down list's text part, replacing what it shows.
-    void typeKeys(HWND list, std::string_view keys) {
-        COMBOBOXINFO info{};
-        info.cbSize = sizeof info;
-        ASSERT_TRUE(GetComboBoxInfo(list, &info));
-        SendMessageW(info.hwndItem, EM_SETSEL, 0, -1);
-        for (char c : keys) SendMessageW(info.hwndItem, WM_CHAR, static_cast<WPARAM>(c), 0);
-        pump();
-    }
 };
 
 TEST_F(E2EFaults, AGameRestartedWithTheSameCarReceivesNothingItWasNotReadFrom) {

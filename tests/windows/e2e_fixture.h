@@ -129,6 +129,21 @@ protected:
         pump();
     }
 
+    // The edit part of a drop-down list, which holds the typed text.
+    static HWND editOf(HWND list) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        return list && GetComboBoxInfo(list, &info) ? info.hwndItem : nullptr;
+    }
+    // Keys typed into a drop-down list's text part, replacing what it shows.
+    void typeKeys(HWND list, std::string_view keys) {
+        HWND edit = editOf(list);
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (char c : keys) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
+        pump();
+    }
+
     // Choosing an entry with the mouse: the selection moves, and the list tells its parent.
     void choose(HWND list, int position) {
         ASSERT_NE(list, nullptr);

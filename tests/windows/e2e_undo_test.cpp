@@ -4,10 +4,12 @@
 #include <string>
 
 #include "e2e_fixture.h"
+#include "painted.h"
 
 namespace morvaine {
 namespace {
 
+using testing::painted;
 using win::Role;
 
 constexpr int kWeight = 11;
@@ -58,31 +60,6 @@ protected:
         wchar_t buffer[256] = {};
         GetWindowTextW(window.hwnd(), buffer, 256);
         return buffer;
-    }
-
-    // How many of a control's pixels, as painted on the screen now, have this colour.
-    static int pixelsOfColour(HWND control, COLORREF colour) {
-        RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        RECT r;
-        GetClientRect(control, &r);
-        HDC dc = GetDC(control);
-        int count = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                if (GetPixel(dc, x, y) == colour) ++count;
-        ReleaseDC(control, dc);
-        return count;
-    }
-    // Keys typed into an edit box, replacing its text.
-    void typeInto(HWND edit, std::string_view keys) {
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        for (char c : keys) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
-        pumpLoop([] { return false; }, 3);
-    }
-    static HWND editOf(HWND list) {
-        COMBOBOXINFO info{};
-        info.cbSize = sizeof info;
-        return GetComboBoxInfo(list, &info) ? info.hwndItem : nullptr;
     }
 };
 
@@ -144,36 +121,37 @@ TEST_F(E2EUndo, ANameTurnsBlueWhileItsValueDiffersFromTheFactoryCar) {
     HWND name = window.control(Role::NameLabel, kWeight);
     HWND weight = window.Data_txt(kWeight);
     const std::string factoryWeight = text(weight);
-    ASSERT_EQ(pixelsOfColour(name, win::kChangedNameColour), 0);
+    ASSERT_EQ(painted(name).count(win::kChangedNameColour), 0);
     const std::string tip = window.tooltipText(weight);
 
     type(weight, "1000");
-    EXPECT_GT(pixelsOfColour(name, win::kChangedNameColour), 10);
+    EXPECT_GT(painted(name).count(win::kChangedNameColour), 10);
     EXPECT_EQ(window.tooltipText(weight), tip + "\r\nFactory: " + factoryWeight);
 
     // The same number in another form is the factory value still.
     type(weight, factoryWeight + "0");
-    EXPECT_EQ(pixelsOfColour(name, win::kChangedNameColour), 0);
+    EXPECT_EQ(painted(name).count(win::kChangedNameColour), 0);
     EXPECT_EQ(window.tooltipText(weight), tip);
 }
 
 TEST_F(E2EUndo, ABoxAnApplyCouldNotTakeTurnsPaleRedAsItIsTyped) {
     pressPage(kChassisPage);
     HWND weight = window.Data_txt(kWeight);
-    ASSERT_EQ(pixelsOfColour(weight, win::kBadInputColour), 0);
+    ASSERT_EQ(painted(weight).count(win::kBadInputColour), 0);
 
     type(weight, "12x");
-    EXPECT_GT(pixelsOfColour(weight, win::kBadInputColour), 100);
+    EXPECT_GT(painted(weight).count(win::kBadInputColour), 100);
     type(weight, "12");
-    EXPECT_EQ(pixelsOfColour(weight, win::kBadInputColour), 0);
+    EXPECT_EQ(painted(weight).count(win::kBadInputColour), 0);
 
     pressPage(kEnginePage);
-    HWND cylinders = editOf(window.Data_cmb(kCylindersList));
+    HWND list = window.Data_cmb(kCylindersList);
+    HWND cylinders = editOf(list);
     ASSERT_NE(cylinders, nullptr);
-    typeInto(cylinders, "4x");  // no item of the list
-    EXPECT_GT(pixelsOfColour(cylinders, win::kBadInputColour), 50);
-    typeInto(cylinders, "4");
-    EXPECT_EQ(pixelsOfColour(cylinders, win::kBadInputColour), 0);
+    typeKeys(list, "4x");  // no item of the list
+    EXPECT_GT(painted(cylinders).count(win::kBadInputColour), 50);
+    typeKeys(list, "4");
+    EXPECT_EQ(painted(cylinders).count(win::kBadInputColour), 0);
 }
 
 }  // namespace

@@ -20,12 +20,15 @@
 #include "app/win/gdi_handles.h"
 #include "app/win/main_window.h"
 #include "cardata/fields.h"
+#include "painted.h"
 #include "support/fake_game.h"
 
 namespace morvaine::win {
 namespace {
 
 using morvaine::testing::FakeGame;
+using morvaine::testing::Painted;
+using morvaine::testing::painted;
 using morvaine::testing::ScriptedDialogs;
 
 // Answers dialogs like ScriptedDialogs and lets a test act while a message box is "open".
@@ -667,49 +670,6 @@ TEST_F(MainWindowTest, ATickArrivingWhileAMessageBoxIsOpenIsDropped) {
 // --- What the window paints, read back from its own pixels.
 
 // A control's client area as a real WM_PAINT leaves it, read from the control's DC.
-struct Painted {
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> pixels;
-    COLORREF at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * width + x)); }
-    // The colour that covers the most of it.
-    COLORREF mostly() const {
-        std::map<COLORREF, int> counts;
-        for (COLORREF p : pixels) ++counts[p];
-        return std::max_element(counts.begin(), counts.end(),
-                                [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-    }
-};
-Painted painted(HWND h) {
-    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Painted out;
-    RECT r;
-    GetClientRect(h, &r);
-    out.width = r.right;
-    out.height = r.bottom;
-    HDC source = GetDC(h);
-    MemoryDc memory(CreateCompatibleDC(source));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = out.width;
-    info.bmiHeader.biHeight = -out.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    Bitmap target(CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (target && bits) {
-        SelectedObject selected(memory.get(), target.get());
-        BitBlt(memory.get(), 0, 0, out.width, out.height, source, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* p = static_cast<const std::uint32_t*>(bits);
-        for (int i = 0; i < out.width * out.height; ++i)
-            out.pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
-    }
-    ReleaseDC(h, source);
-    return out;
-}
-
 std::string rgb(COLORREF c) {
     return "(" + std::to_string(GetRValue(c)) + ", " + std::to_string(GetGValue(c)) + ", " +
            std::to_string(GetBValue(c)) + ")";
@@ -758,9 +718,6 @@ TEST_F(MainWindowTest, TheGraphPaintsTheStartCircleThenTheEngineMarkWhereThePosi
     HWND picture = window.control(Role::Picture);
     SendMessageW(window.FRAME_cmd(1), BM_CLICK, 0, 0);  // the Chassis page, where the graph is
     pump();
-    auto count = [](const Painted& p, COLORREF colour) {
-        return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), colour));
-    };
 
     // Nothing loaded the page yet: the radius-1 circle of start-up, magenta, about the origin.
     window.setCarPicture(0);
@@ -783,7 +740,7 @@ TEST_F(MainWindowTest, TheGraphPaintsTheStartCircleThenTheEngineMarkWhereThePosi
         window.setFieldText(14, c.x);
         window.setFieldText(15, c.y);
         const Painted shot = painted(picture);
-        EXPECT_EQ(count(shot, RGB(255, 0, 255)), 0) << "the start circle is still there";
+        EXPECT_EQ(shot.count(RGB(255, 0, 255)), 0) << "the start circle is still there";
         double sx = 0, sy = 0;
         int red = 0;
         for (int y = 0; y < shot.height; ++y)
