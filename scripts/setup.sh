@@ -1,9 +1,10 @@
 # Shared set-up for the run and test commands: packages, a virtual display and a Wine prefix.
 # Sourced, not run.
 
-# clang-14 and libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) build the fuzz targets.
+# The distribution's own clang and its runtime (libFuzzer and the sanitizer runtimes) build the fuzz
+# targets; the unversioned names exist on every Debian and Ubuntu release, whichever clang it ships.
 MORVAINE_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev googletest g++-mingw-w64-x86-64
-                   clang-14 libclang-rt-14-dev
+                   clang libclang-rt-dev
                    wine wine64 fonts-wine fonts-liberation xvfb xauth x11-utils imagemagick)
 
 ensure_packages() {
@@ -24,24 +25,27 @@ ensure_packages() {
     apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# A private virtual display for the Windows programs; sets DISPLAY and stops the server on exit.
+# A private virtual display for the Windows programs; sets DISPLAY and stops the server on exit. Xvfb
+# picks a display number that no other server on the machine holds (a chroot does not see the other
+# servers' lock files, only their sockets) and writes it to a file.
 start_virtual_display() {
-    local n
-    for n in $(seq 91 140); do
-        [ -e "/tmp/.X${n}-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        MORVAINE_XVFB_PID=$!
-        local i
-        for i in $(seq 1 50); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                trap 'stop_virtual_display' EXIT
-                return 0
-            fi
-            kill -0 "$MORVAINE_XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
+    local chosen
+    chosen=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
+    MORVAINE_XVFB_PID=$!
+    trap 'stop_virtual_display' EXIT
+    local i n
+    for i in $(seq 1 100); do
+        n=$(tr -dc '0-9' <"$chosen")
+        if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            rm -f "$chosen"
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill -0 "$MORVAINE_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
+    rm -f "$chosen"
     echo "Could not start a virtual display (Xvfb)." >&2
     exit 1
 }

@@ -21,6 +21,7 @@
 #include "app/win/main_window.h"
 #include "cardata/fields.h"
 #include "painted.h"
+#include "process_resources.h"
 #include "support/fake_game.h"
 
 namespace morvaine::win {
@@ -190,9 +191,15 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemAt96Dpi) {
     ReleaseDC(nullptr, screen);
     if (dpi != 96) GTEST_SKIP() << "the expected pixels are for 96 dpi; this display has " << dpi;
 
+    // The outer corner at 100, 150 twips; the client area 3015 x 5630 twips, whatever frame goes around it.
     RECT outer;
     GetWindowRect(window.hwnd(), &outer);
-    EXPECT_EQ((Box{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}), (Box{7, 10, 207, 399}));
+    EXPECT_EQ(outer.left, 7);
+    EXPECT_EQ(outer.top, 10);
+    RECT client;
+    GetClientRect(window.hwnd(), &client);
+    EXPECT_EQ(client.right, 201);
+    EXPECT_EQ(client.bottom, 375);
 
     struct Case {
         const char* what;
@@ -892,26 +899,78 @@ TEST_F(MainWindowTest, TheFocusComesBackWhereItWasWhenTheWindowIsActivatedAgain)
     DestroyWindow(other);
 }
 
+// A theme, a larger caption font or an accessibility setting makes the frame taller; the window grows by
+// as much and its client area, which the controls need, keeps its size.
+TEST_F(MainWindowTest, ATallerCaptionGrowsTheFrameAndLeavesTheClientAreaAsItWas) {
+    RECT client, outer;
+    GetClientRect(window.hwnd(), &client);
+    GetWindowRect(window.hwnd(), &outer);
+
+    NONCLIENTMETRICSW original{};
+    original.cbSize = sizeof original;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof original, &original, 0));
+    NONCLIENTMETRICSW taller = original;
+    taller.iCaptionHeight += 20;
+    taller.lfCaptionFont.lfHeight = taller.lfCaptionFont.lfHeight < 0 ? taller.lfCaptionFont.lfHeight - 8 : -20;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof taller, &taller, 0));
+    struct Restore {
+        NONCLIENTMETRICSW metrics;
+        ~Restore() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0); }
+    } restore{original};
+
+    EditorState otherState(game, dialogs, NumberFormat{'.'});
+    MainWindow other(otherState, files, L"Presets");
+    ASSERT_TRUE(other.create(GetModuleHandleW(nullptr), /*startTimer=*/false, /*quitOnClose=*/false));
+    pump();
+    RECT otherClient, otherOuter;
+    GetClientRect(other.hwnd(), &otherClient);
+    GetWindowRect(other.hwnd(), &otherOuter);
+    EXPECT_EQ(otherClient.right, client.right);
+    EXPECT_EQ(otherClient.bottom, client.bottom);
+    EXPECT_GE((otherOuter.bottom - otherOuter.top) - (outer.bottom - outer.top), 20);
+    EXPECT_EQ(otherOuter.left, outer.left);
+    EXPECT_EQ(otherOuter.top, outer.top);
+    for (const ControlSpec& row : mainWindowLayout()) {
+        if (row.host.role != Role::Form) continue;
+        const Box b = placeOf(other.control(row.role, row.index));
+        EXPECT_LE(b.top + b.height, otherClient.bottom) << "role " << static_cast<int>(row.role);
+        EXPECT_LE(b.left + b.width, otherClient.right) << "role " << static_cast<int>(row.role);
+    }
+}
+
+// Whether a freed handle's value still names an object says nothing: GDI hands the same value out again
+// at once. What the process holds does: its count of GDI objects.
 TEST(GdiHandles, DeleteTheirObjectOnceAndRestoreWhatTheyReplacedInADc) {
-    HBRUSH raw = CreateSolidBrush(RGB(1, 2, 3));
-    ASSERT_NE(raw, nullptr);
+    auto gdiObjects = [] { return morvaine::testing::resourcesOfThisProcess().gdiObjects.count; };
+    const DWORD atStart = gdiObjects();
     {
+        HBRUSH raw = CreateSolidBrush(RGB(1, 2, 3));
+        ASSERT_NE(raw, nullptr);
         Brush first(raw);
         Brush second(std::move(first));
         EXPECT_FALSE(first);
         EXPECT_EQ(second.get(), raw);
-        EXPECT_NE(GetObjectType(raw), 0u);
+        {
+            Pen pen(CreatePen(PS_SOLID, 1, RGB(4, 5, 6)));
+            Font font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial"));
+            ASSERT_TRUE(pen && font);
+            EXPECT_EQ(gdiObjects(), atStart + 3);
+        }
+        EXPECT_EQ(gdiObjects(), atStart + 1);
 
         MemoryDc dc(CreateCompatibleDC(nullptr));
         ASSERT_TRUE(dc);
+        // A new DC holds the stock objects, whose handles never change.
         HGDIOBJ before = GetCurrentObject(dc.get(), OBJ_BRUSH);
+        ASSERT_EQ(before, GetStockObject(WHITE_BRUSH));
         {
             SelectedObject selected(dc.get(), second.get());
             EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_BRUSH), raw);
         }
         EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_BRUSH), before);
     }
-    EXPECT_EQ(GetObjectType(raw), 0u);
+    EXPECT_EQ(gdiObjects(), atStart);
 }
 
 }  // namespace

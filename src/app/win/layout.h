@@ -71,8 +71,14 @@ struct ControlSpec {
 // In creation order: containers before what they hold.
 std::span<const ControlSpec> mainWindowLayout();
 
-// Outer rectangle of the window on the screen, frame included.
-inline constexpr TwipRect kWindowRect{100, 150, 3105, 5990};
+// The window's place on the screen (its outer top-left corner) and the size of its client area, which
+// is what the layout was drawn for: a window of 3105 x 5990 twips less a classic dialog frame (3 pixels
+// each side, a caption of 18, at 96 dpi). The frame the system draws is added around the client area, so
+// a taller caption or a thicker border never takes room from the controls.
+inline constexpr int kWindowLeft = 100;
+inline constexpr int kWindowTop = 150;
+inline constexpr int kClientWidth = 3015;
+inline constexpr int kClientHeight = 5630;
 // The place of the status panel and of every page: they lie one above the other.
 inline constexpr TwipRect kPageRect{120, 1260, 2775, 3820};
 inline constexpr std::string_view kWindowCaption = "Morvaine S2";

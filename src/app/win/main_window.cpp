@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/win/window_frame.h"
 #include "base/numbers.h"
 #include "cardata/fields.h"
 #include "cardata/transfer.h"
@@ -28,6 +30,9 @@ constexpr int kFieldEnginePosY = 15;
 constexpr int kDroppedListTwips = 3000;
 // Tooltips wrap at this width (300 pixels at 96 dpi).
 constexpr int kTooltipMaxWidthTwips = 4500;
+// A fixed dialog-style frame without minimise and maximise buttons.
+constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kMainWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 bool isButton(Role role) {
     switch (role) {
@@ -100,9 +105,8 @@ bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
     }
     if (dpi_ <= 0) dpi_ = 96;
 
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    const RECT outer = pixels(kWindowRect);
-    CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kMainWindowClass, L"", style, outer.left, outer.top,
+    const RECT outer = outerRect(kMainWindowStyle, kMainWindowExStyle);
+    CreateWindowExW(kMainWindowExStyle, kMainWindowClass, L"", kMainWindowStyle, outer.left, outer.top,
                     outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
     if (!hwnd_) return false;
     PostMessageW(hwnd_, kBuildPagesMessage, 0, 0);
@@ -228,6 +232,21 @@ RECT MainWindow::pixels(const TwipRect& r) const {
     const int left = px(r.left);
     const int top = px(r.top);
     return {left, top, left + px(r.width), top + px(r.height)};
+}
+
+// The client area holds the layout's window-level controls whatever the rounding of twips to pixels at
+// this DPI; the frame the system draws for these styles goes around it.
+RECT MainWindow::outerRect(DWORD style, DWORD exStyle) const {
+    RECT client{0, 0, px(kClientWidth), px(kClientHeight)};
+    for (const ControlSpec& row : mainWindowLayout()) {
+        if (row.host.role != Role::Form) continue;
+        const RECT r = pixels(row.rect);
+        client.right = std::max(client.right, r.right);
+        client.bottom = std::max(client.bottom, r.bottom);
+    }
+    RECT outer = windowRectForClient(client, style, exStyle, static_cast<UINT>(dpi_));
+    OffsetRect(&outer, px(kWindowLeft) - outer.left, px(kWindowTop) - outer.top);
+    return outer;
 }
 
 // The controls of the pages come second (`pageContents`): see buildPages.
@@ -422,7 +441,8 @@ void MainWindow::Form_Load() {
 }
 
 void MainWindow::FormSETUP() {
-    const RECT outer = pixels(kWindowRect);
+    const RECT outer = outerRect(static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                                 static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
     SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT place = pixels(kPageRect);

@@ -153,6 +153,7 @@ private:
 
     int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
     RECT pixels(const TwipRect& r) const;
+    RECT outerRect(DWORD style, DWORD exStyle) const;
     HFONT font(FontRole role) const;
     const Slot* slotOf(HWND hwnd) const;
     static COLORREF lampColour(bool on) { return on ? kLampOnColour : kLampOffColour; }
