@@ -34,7 +34,7 @@ constexpr int kWeightField = 11;
 // ---------------------------------------------------------------------------------------------------
 // The calls an operation makes, recorded once through a port around the real adapter, and replayed bare.
 
-enum class Op { FindWindow, WindowProcessId, OpenProcess, Read, Write, Close };
+enum class Op { FindWindow, WindowProcessId, ProcessStart, OpenProcess, Read, Write, Close };
 
 struct Call {
     Op op;
@@ -60,6 +60,11 @@ public:
         const ProcessId pid = real_->windowProcessId(window);
         if (trace) trace->push_back({Op::WindowProcessId, {}, 0, 0, {}, pid});
         return pid;
+    }
+    ProcessStart processStart(ProcessId pid) override {
+        const ProcessStart start = real_->processStart(pid);
+        if (trace) trace->push_back({Op::ProcessStart, {}, 0, 0, {}, static_cast<std::uintptr_t>(start)});
+        return start;
     }
     ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override {
         const ProcessHandle handle = real_->openProcess(pid, access);
@@ -101,6 +106,7 @@ public:
 
     WindowHandle findWindow(std::string_view) override { return take().result; }
     ProcessId windowProcessId(WindowHandle) override { return static_cast<ProcessId>(take().result); }
+    ProcessStart processStart(ProcessId) override { return take().result; }
     ProcessHandle openProcess(ProcessId, ProcessAccess) override { return take().result; }
     bool readMemory(ProcessHandle, std::uint32_t, void* buffer, std::size_t count) override {
         const Call& c = take();
@@ -140,6 +146,13 @@ void replay(const std::vector<Call>& trace) {
         switch (c.op) {
         case Op::FindWindow: window = FindWindowA(nullptr, "Live For Speed"); break;
         case Op::WindowProcessId: GetWindowThreadProcessId(window, &pid); break;
+        case Op::ProcessStart: {
+            FILETIME created, exited, kernel, user;
+            HANDLE query = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+            GetProcessTimes(query, &created, &exited, &kernel, &user);
+            CloseHandle(query);
+            break;
+        }
         case Op::OpenProcess: process = OpenProcess(rightsFor(c.access), FALSE, pid); break;
         case Op::Read: ReadProcessMemory(process, at, buffer, c.count, &done); break;
         case Op::Write: WriteProcessMemory(process, at, c.bytes, c.count, &done); break;

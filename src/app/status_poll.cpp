@@ -13,7 +13,7 @@ constexpr std::int16_t kFound = -1;
 bool loadedFromAnotherProcess(EditorState& s) {
     if (fieldCountOf(s.car.CARindex) == 0) return false;
     const ProcessId game = s.link.process.windowProcessId(s.link.LFShwnd);
-    return game != 0 && game != s.link.LFSpid;
+    return game != 0 && (game != s.link.LFSpid || s.link.process.processStart(game) != s.link.LFSstart);
 }
 
 }  // namespace
@@ -23,8 +23,9 @@ bool loadedFromAnotherProcess(EditorState& s) {
 // and comes back is not reloaded, whereas an uncatalogued code sets it to 0 and the next catalogued car
 // is loaded whatever it is. A poll that misses the game leaves LastCAR alone, so a restarted game with
 // the same car is not reloaded either -- unless it is another process: the game's process is part of what
-// the editor has loaded (LFSpid, set by the load's reads), so a game restarted with the same car is loaded
-// again, and the editor never shows or edits the values of a process that is gone.
+// the editor has loaded (LFSpid and its start, set by the load's reads), so a game restarted with the same
+// car is loaded again, even under the same process id, and the editor never shows or edits the values of a
+// process that is gone.
 void GetLFSstatus(EditorState& s, StatusStrip& strip, EditorView& view) {
     LFSprobe(s.link, s.car);
     const CarIdentity& car = s.car;

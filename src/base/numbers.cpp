@@ -135,6 +135,8 @@ std::string formatSingle(float v, NumberFormat fmt) { return formatFloat(v, 7, f
 
 std::string formatDouble(double v, NumberFormat fmt) { return formatFloat(v, 15, fmt); }
 
+std::string formatDoubleAsSingle(double v, NumberFormat fmt) { return formatFloat(v, 7, fmt); }
+
 std::string toText(const Value& v, NumberFormat fmt) {
     return std::visit(
         [&](const auto& x) -> std::string {
@@ -155,9 +157,13 @@ std::int16_t toInt16(const Value& v, NumberFormat fmt) { return toInteger<std::i
 std::int32_t toInt32(const Value& v, NumberFormat fmt) { return toInteger<std::int32_t>(v, fmt); }
 
 float toSingle(const Value& v, NumberFormat fmt) {
+    // A 32-bit float goes back as it is, bit for bit: a trip through a double would quiet a signalling NaN.
+    if (const float* single = v.getIf<float>()) return *single;
     const double x = numberOf(v, fmt);
-    // NaN and infinities read from the game go back as they came.
-    if (std::isfinite(x) && std::fabs(x) > static_cast<double>(std::numeric_limits<float>::max()))
+    // NaN and infinities read from the game go back as they came. A finite number fits when it rounds to a
+    // finite float: everything below the midpoint between the largest float and 2^128 rounds down to it.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+    if (std::isfinite(x) && std::fabs(x) >= kRoundsToInfinity)
         throw ConversionError("out of the range of a 32-bit float");
     return static_cast<float>(x);
 }

@@ -28,6 +28,9 @@ std::optional<double> parseNumber(std::string_view text, NumberFormat fmt);
 std::string formatInteger(long long v);
 std::string formatSingle(float v, NumberFormat fmt);
 std::string formatDouble(double v, NumberFormat fmt);
+// A 64-bit float with the 7 digits of a 32-bit one: a product of a 32-bit value that leaves the float
+// range is shown with the digits its float would have.
+std::string formatDoubleAsSingle(double v, NumberFormat fmt);
 
 // The standard text form of a value: empty -> "", text unchanged, numbers as above.
 std::string toText(const Value& v, NumberFormat fmt);

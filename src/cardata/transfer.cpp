@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -150,6 +151,10 @@ double finite(double v) {
 std::string scaledText(const Value& raw, float factor, NumberFormat fmt) {
     if (const float* single = raw.getIf<float>()) {
         const float product = *single * factor;
+        // From about 3.4E35 up the product leaves the float range; it is shown with the same 7 digits from
+        // a double, so that the box reads back to the value the game holds instead of "Inf".
+        if (std::isinf(product) && std::isfinite(*single))
+            return formatDoubleAsSingle(static_cast<double>(*single) * static_cast<double>(factor), fmt);
         return formatSingle(product, fmt);
     }
     return formatDouble(toDouble(raw, fmt) * static_cast<double>(factor), fmt);
@@ -164,7 +169,28 @@ int listPositionOf(const Value& raw, int list, NumberFormat fmt) {
     return position;
 }
 
+// A raw value that is no number: a NaN or an infinity the game holds, or its spelling on a preset's line
+// (a preset saved from such a value). Every box that shows a number shows it by that spelling.
+std::optional<float> notANumber(const Value& raw) {
+    if (const float* single = raw.getIf<float>()) return std::isfinite(*single) ? std::nullopt : std::optional(*single);
+    if (const double* wide = raw.getIf<double>())
+        return std::isfinite(*wide) ? std::nullopt : std::optional(static_cast<float>(*wide));
+    if (const std::string* text = raw.getIf<std::string>()) {
+        if (*text == "NaN") return std::numeric_limits<float>::quiet_NaN();
+        if (*text == "Inf") return std::numeric_limits<float>::infinity();
+        if (*text == "-Inf") return -std::numeric_limits<float>::infinity();
+    }
+    return std::nullopt;
+}
+
 void show(EditorView& view, const InStep& step, const Value& raw, NumberFormat fmt) {
+    if (step.shown != Shown::Position) {
+        if (const std::optional<float> nan = notANumber(raw)) {
+            const std::string spelled = formatSingle(*nan, fmt);
+            if (step.shown == Shown::AsText || step.shown == Shown::Rounded4) return view.setFieldText(step.index, spelled);
+            return view.setTyreText(step.index, spelled);
+        }
+    }
     switch (step.shown) {
         case Shown::AsText:
             return view.setFieldText(step.index, toText(raw, fmt));
@@ -220,6 +246,46 @@ Value textRaw(std::string_view text, NumberFormat fmt) {
     return Value(std::string(text));
 }
 
+// The field whose box a step reads: a rim width is taken from its tyre's width box.
+int shownFieldOf(const OutStep& step) {
+    if (step.taken != Taken::RimWidth) return step.field;
+    for (const OutStep& width : kDataOutSteps)
+        if (width.taken == Taken::Width && width.index == step.index) return width.field;
+    return step.field;
+}
+
+std::string boxText(EditorView& view, const OutStep& step) {
+    return step.taken == Taken::Text ? view.fieldText(step.index) : view.tyreText(step.index);
+}
+
+// A NaN or an infinity the game holds goes back as it came while its box still shows it: the box's text
+// is that value's spelling. (A typed "NaN" in a box whose field held a number is no number.)
+bool keepsNotANumber(EditorView& view, const OutStep& step, const FieldValues& loaded, NumberFormat fmt) {
+    if (step.taken == Taken::Position) return false;
+    const std::optional<float> nan = notANumber(loaded[static_cast<std::size_t>(shownFieldOf(step))]);
+    return nan && boxText(view, step) == formatSingle(*nan, fmt);
+}
+
+// What a kept slot goes back as: the game's own float as it is, a preset's spelling as that float.
+Value keptValue(const Value& slot) {
+    if (const std::optional<float> nan = notANumber(slot)) {
+        if (const float* single = slot.getIf<float>()) return Value(*single);
+        return Value(*nan);
+    }
+    return slot;
+}
+
+// Whether a value fits its field's stored form, as WriteANY will convert it.
+bool fitsField(const Value& v, int field, NumberFormat fmt) {
+    try {
+        if (kFields[static_cast<std::size_t>(field)].type == kTypeByte) toByte(v, fmt);
+        else toSingle(v, fmt);
+    } catch (const ConversionError&) {
+        return false;
+    }
+    return true;
+}
+
 Value taken(EditorView& view, const OutStep& step, NumberFormat fmt, const Value& previous) {
     switch (step.taken) {
         case Taken::Text:
@@ -237,41 +303,43 @@ Value taken(EditorView& view, const OutStep& step, NumberFormat fmt, const Value
     }
 }
 
+enum class TakeFailure { None, NotANumber, DoesNotFit };
 struct TakenValues {
     FieldValues values;
-    std::optional<BoxRef> failed;  // the first counted box that could not be taken
+    TakeFailure failure = TakeFailure::None;
+    std::optional<BoxRef> failed;  // the first counted box that could not be taken, or whose value does not fit
 };
 
-// Every box, in the order of the steps. Fields from `counted` on are not written for the car: a box of
-// theirs that cannot be taken leaves the slot as it was and stops nothing.
+// Every box, in the order of the steps; `previous` holds what the editor last loaded. Fields from
+// `counted` on are not written for the car: a box of theirs that cannot be taken leaves the slot as it
+// was and stops nothing. Every box is a number before any is checked against its stored form, so a box
+// that is no number is reported before one whose number does not fit.
 TakenValues takeValues(EditorView& view, const FieldValues& previous, int counted, NumberFormat fmt) {
-    TakenValues result{previous, std::nullopt};
+    TakenValues result{previous};
     for (const OutStep& step : kDataOutSteps) {
         Value& slot = result.values[static_cast<std::size_t>(step.field)];
+        if (keepsNotANumber(view, step, previous, fmt)) {
+            slot = keptValue(slot);
+            continue;
+        }
         try {
             slot = taken(view, step, fmt, slot);
         } catch (const ConversionError&) {
             if (step.field < counted) {
+                result.failure = TakeFailure::NotANumber;
                 result.failed = boxOf(step);
                 return result;
             }
         }
     }
-    return result;
-}
-
-// The stored form of every field the car has, as WriteANY will convert it.
-bool storable(const FieldValues& values, std::int16_t carIndex, NumberFormat fmt) {
-    try {
-        for (int i = 0; i < fieldCountOf(carIndex); ++i) {
-            const Value& v = values[static_cast<std::size_t>(i)];
-            if (kFields[static_cast<std::size_t>(i)].type == kTypeByte) toByte(v, fmt);
-            else toSingle(v, fmt);
+    for (const OutStep& step : kDataOutSteps) {
+        if (step.field < counted && !fitsField(result.values[static_cast<std::size_t>(step.field)], step.field, fmt)) {
+            result.failure = TakeFailure::DoesNotFit;
+            result.failed = boxOf(step);
+            return result;
         }
-    } catch (const ConversionError&) {
-        return false;
     }
-    return true;
+    return result;
 }
 
 void readFields(EditorState& s, EditorView& view, int count) {
@@ -344,9 +412,13 @@ bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes) {
     if (!DataOUT_format(s, view)) return false;
     if (carTypes == CarTypeValues::Write) TYPEwrite(s.link);
     if (setCARaddr(s.fields, s.car.CARindex)) writeFields(s, fieldCountOf(s.car.CARindex));
-    // A game that went away or was restarted meanwhile took none of it: say so once, then show what the
-    // game holds now.
-    reportRefusedWrites(s.link);
+    // A game that went away or was restarted meanwhile took none of it: say so once, then show what a
+    // game that runs holds now. With no game at all nothing is reloaded: the user's texts stay as typed
+    // and Apply stays enabled for when the game is back.
+    if (reportRefusedWrites(s.link) && !gameWindowThere(s.link)) {
+        view.setApplyEnabled(true);
+        return true;
+    }
     dataLOAD(s, view);
     // The reload's display updates enabled Apply again.
     view.setApplyEnabled(false);
@@ -356,7 +428,9 @@ bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes) {
 bool DataOUT_format(EditorState& s, EditorView& view) {
     TakenValues taken = takeValues(view, s.fields.DataValue, fieldCountOf(s.car.CARindex), s.format());
     if (taken.failed) {
-        s.dialogs().message(kDataOutFailure);
+        // A number that its field cannot store (a byte of 256, beyond the float range) is what WriteANY
+        // would have refused; it is refused here, before anything is written, with WriteANY's message.
+        s.dialogs().message(taken.failure == TakeFailure::DoesNotFit ? kWriteAnyFailure : kDataOutFailure);
         view.focusBox(*taken.failed);
         return false;
     }
@@ -374,32 +448,33 @@ void TYPEwrite(GameLink& link) {
 
 bool showValues(const FieldValues& raw, EditorView& view, NumberFormat fmt) { return showAll(raw, view, fmt); }
 
-bool boxTakes(BoxRef box, std::string_view text, NumberFormat fmt) {
-    try {
-        switch (box.kind) {
-            case BoxKind::Text:
-                textRaw(text, fmt);
-                return true;
-            case BoxKind::List:
-                for (std::string_view item : kLists.at(static_cast<std::size_t>(box.index)).items)
-                    if (item == text) return true;
-                return false;
-            case BoxKind::Tyre:
-                for (const OutStep& step : kDataOutSteps)
-                    if (step.taken != Taken::Text && step.taken != Taken::Position && step.index == box.index)
-                        tyreRaw(step.taken, text, fmt);
-                return true;
-        }
-    } catch (const ConversionError&) {
+bool boxTakes(BoxRef box, std::string_view text, const FieldValues& loaded, NumberFormat fmt) {
+    if (box.kind == BoxKind::List) {
+        for (std::string_view item : kLists.at(static_cast<std::size_t>(box.index)).items)
+            if (item == text) return true;
+        return false;
     }
-    return false;
+    // The box alone, taken as an Apply takes it: every step that reads it must give a number that fits.
+    EditorTexts alone;
+    if (box.kind == BoxKind::Text) alone.setFieldText(box.index, text);
+    else alone.setTyreText(box.index, text);
+    for (const OutStep& step : kDataOutSteps) {
+        if (boxOf(step) != box || keepsNotANumber(alone, step, loaded, fmt)) continue;
+        try {
+            if (!fitsField(taken(alone, step, fmt, loaded[static_cast<std::size_t>(step.field)]), step.field, fmt))
+                return false;
+        } catch (const ConversionError&) {
+            return false;
+        }
+    }
+    return true;
 }
 
 RoundTripFailure checkRoundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt) {
     EditorTexts texts;
     if (!showAll(raw, texts, fmt)) return RoundTripFailure::NotShown;
     const TakenValues taken = takeValues(texts, raw, fieldCountOf(carIndex), fmt);
-    if (taken.failed || !storable(taken.values, carIndex, fmt)) return RoundTripFailure::NotStored;
+    if (taken.failed) return RoundTripFailure::NotStored;
     return RoundTripFailure::None;
 }
 

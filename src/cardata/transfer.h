@@ -32,16 +32,18 @@ bool showValues(const FieldValues& raw, EditorView& view, NumberFormat fmt);
 void Apply_btn_Click(EditorState& s, EditorView& view);
 enum class CarTypeValues { Keep, Write };
 bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes = CarTypeValues::Keep);
-// Every box into DataValue, or, when a counted box cannot be taken, "Error: DataOUT.Format", the focus on
-// that box and DataValue untouched.
+// Every box into DataValue, or, when a counted box cannot be taken, "Error: DataOUT.Format" (or, for a
+// number its field cannot store, "Error: LFSapi.WriteANY"), the focus on that box and DataValue untouched.
 bool DataOUT_format(EditorState& s, EditorView& view);
 void WriteXFdata(EditorState& s);
 void WriteXRdata(EditorState& s);
 // The nine fixed writes into the game's car-type records that an Apply makes.
 void TYPEwrite(GameLink& link);
 
-// Whether an Apply could take this text from this box (for a list: whether the text is one of its items).
-bool boxTakes(BoxRef box, std::string_view text, NumberFormat fmt);
+// Whether an Apply could take this text from this box: a number that its field can store (for a list: one
+// of its items). `loaded` is what the editor last loaded: a NaN or an infinity of the game's that the box
+// still shows goes back as it came, so it is taken too.
+bool boxTakes(BoxRef box, std::string_view text, const FieldValues& loaded, NumberFormat fmt);
 
 // What showing these raw values in the editor and applying them would come to, checked without a window:
 // the values the car's fields would receive, or why they would not.

@@ -26,10 +26,9 @@ bool undoLastWrite(EditorState& s, EditorView& view) {
         return true;
     }
     // The process the bytes came from must still be the game, and the editor's link must still point at
-    // it (a restart that the poll has seen has moved the link on).
-    const WindowHandle window = s.link.process.findWindow(kGameWindowTitle);
-    const ProcessId game = window != 0 ? s.link.process.windowProcessId(window) : 0;
-    if (game == 0 || game != record.journal.process || s.link.LFSpid != record.journal.process) {
+    // it (a restart that the poll has seen has moved the link on; one under the same id has another start).
+    if (s.link.LFSpid != record.journal.process || s.link.LFSstart != record.journal.processStart ||
+        !linkedToRunningGame(s.link)) {
         s.dialogs().message(kUndoGameChanged);
         return true;
     }
@@ -39,8 +38,10 @@ bool undoLastWrite(EditorState& s, EditorView& view) {
     }
     {
         WriteCommand command(s, record.command, !record.redo);
-        for (const JournalPlace& place : record.journal.places) WriteBYTES(s.link, place.address, place.bytes);
-        reportRefusedWrites(s.link);
+        // Last written, first put back: where two places overlap, the older bytes win.
+        for (auto place = record.journal.places.rbegin(); place != record.journal.places.rend(); ++place)
+            WriteBYTES(s.link, place->address, place->bytes);
+        if (reportRefusedWrites(s.link) && !gameWindowThere(s.link)) return true;
     }
     dataLOAD(s, view);
     view.setApplyEnabled(false);
@@ -50,7 +51,7 @@ bool undoLastWrite(EditorState& s, EditorView& view) {
 std::string undoCaption(const EditorState& s) {
     // As far as the last poll saw: the game, the process and the car that the command wrote into.
     if (!s.undo || s.car.LFSfound == 0 || s.car.CARfound == 0 || s.link.LFSpid != s.undo->journal.process ||
-        s.car.CARcode != s.undo->carCode)
+        s.link.LFSstart != s.undo->journal.processStart || s.car.CARcode != s.undo->carCode)
         return {};
     return std::string("Ctrl+Z ") + (s.undo->redo ? "redoes " : "undoes ") + s.undo->command;
 }

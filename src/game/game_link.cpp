@@ -182,16 +182,12 @@ void writeValue(OpenedProcess& game, std::int32_t address, const Value& value, s
     }
 }
 
-// Only the process that still owns the game window is written: a process id left over from a closed game
-// may by now belong to something else, and a restarted game was not read.
-bool ownsGameWindow(GameLink& link) {
-    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
-    return window != 0 && link.LFSpid != 0 && link.process.windowProcessId(window) == link.LFSpid;
-}
-
 OpenedProcess openForWriting(GameLink& link) {
     if (!link.journal) return OpenedProcess(link.process, link.process.openProcess(link.LFSpid, ProcessAccess::Write));
-    if (link.journal->places.empty()) link.journal->process = link.LFSpid;
+    if (link.journal->places.empty()) {
+        link.journal->process = link.LFSpid;
+        link.journal->processStart = link.LFSstart;
+    }
     return OpenedProcess(link.process, link.process.openProcess(link.LFSpid, ProcessAccess::ReadWrite), &*link.journal);
 }
 
@@ -202,6 +198,7 @@ void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t ty
     ProcessHandle handle = 0;
     if (link.LFShwnd != 0) {
         link.LFSpid = link.process.windowProcessId(link.LFShwnd);
+        link.LFSstart = link.process.processStart(link.LFSpid);
         handle = link.process.openProcess(link.LFSpid, ProcessAccess::Read);
     }
     OpenedProcess game(link.process, handle);
@@ -212,8 +209,18 @@ void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t ty
     }
 }
 
+// Only the process that still owns the game window is written: a process id left over from a closed game
+// may by now belong to something else, and a game restarted under the same id was not read.
+bool linkedToRunningGame(GameLink& link) {
+    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
+    if (window == 0 || link.LFSpid == 0 || link.process.windowProcessId(window) != link.LFSpid) return false;
+    return link.process.processStart(link.LFSpid) == link.LFSstart;
+}
+
+bool gameWindowThere(GameLink& link) { return link.process.findWindow(kGameWindowTitle) != 0; }
+
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type) {
-    if (!ownsGameWindow(link)) {
+    if (!linkedToRunningGame(link)) {
         ++link.refusedWrites;
         return;
     }
@@ -226,7 +233,7 @@ void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int
 }
 
 void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8_t> bytes) {
-    if (!ownsGameWindow(link)) {
+    if (!linkedToRunningGame(link)) {
         ++link.refusedWrites;
         return;
     }

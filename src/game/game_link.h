@@ -35,7 +35,8 @@ struct JournalPlace {
     bool operator==(const JournalPlace&) const = default;
 };
 struct WriteJournal {
-    ProcessId process = 0;             // the process the writes went to
+    ProcessId process = 0;             // the process the writes went to,
+    ProcessStart processStart = 0;     // known by its id and its start
     std::vector<JournalPlace> places;  // in the order of the first write to each
     bool complete = true;              // false when a place could not be read before it was written
 };
@@ -49,6 +50,7 @@ struct GameLink {
 
     WindowHandle LFShwnd = 0;  // the game window as last looked up by ReadANY or the probe
     ProcessId LFSpid = 0;      // the game's process id as last found by ReadANY; kept when a lookup fails
+    ProcessStart LFSstart = 0; // when that process started: a game restarted under the same id is another
     // Writes that WriteANY refused because LFSpid no longer owns the game window (the game was closed or
     // restarted since it was read). A user command clears it first and tells the user once at its end.
     int refusedWrites = 0;
@@ -57,8 +59,8 @@ struct GameLink {
 };
 
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);
-// Writes only into the process LFSpid, and only while it still owns the game window; otherwise nothing
-// is written and the refusal is counted in refusedWrites.
+// Writes only into the process LFSpid that started at LFSstart, and only while it still owns the game
+// window; otherwise nothing is written and the refusal is counted in refusedWrites.
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type);
 // Bytes as they are, under the same rules as WriteANY: only into LFSpid while it owns the game window, and
 // kept in the journal first. Ctrl+Z puts a journal's bytes back with it.
@@ -66,6 +68,12 @@ void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8
 // The user's command that wrote is told once that the game refused its writes, and the count starts
 // again. True when there was something to tell.
 bool reportRefusedWrites(GameLink& link);
+// Whether the game's window is there and belongs to the process the link last read from (LFSpid, started
+// at LFSstart): the only process the program writes into.
+bool linkedToRunningGame(GameLink& link);
+// Whether any game window is there at all: after refused writes, a game that runs is loaded afresh, while
+// without one nothing is reloaded (the editor keeps what the user typed).
+bool gameWindowThere(GameLink& link);
 // One byte into `target`; `target` keeps its content when the game cannot be reached.
 void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target);
 

@@ -1,5 +1,6 @@
-// The six platform operations through which the program reaches the game: find its top-level window
-// by title, the process id of a window, open the process, read and write a few bytes, close it.
+// The platform operations through which the program reaches the game: find its top-level window by
+// title, the process id of a window and when that process started, open the process, read and write a
+// few bytes, close it.
 // The Win32 adapter (platform/win32_process.h) calls the real functions; tests use FakeGame.
 #pragma once
 
@@ -12,6 +13,9 @@ namespace morvaine {
 using WindowHandle = std::uintptr_t;   // 0: no window
 using ProcessHandle = std::uintptr_t;  // 0: not opened
 using ProcessId = std::uint32_t;
+// When a process started, in the system's units (0: cannot be told). Windows hands a process id out again
+// once its process has ended, so a process is known by its id together with its start.
+using ProcessStart = std::uint64_t;
 
 // The least access a call needs: reading needs only VM read, writing VM write and operation; a write that
 // keeps what it overwrites (for Ctrl+Z) needs both.
@@ -24,6 +28,8 @@ public:
     virtual WindowHandle findWindow(std::string_view title) = 0;
     // The id of the process that owns the window (0 when the window is gone).
     virtual ProcessId windowProcessId(WindowHandle window) = 0;
+    // When the process with this id started, or 0 when it cannot be told (no such process).
+    virtual ProcessStart processStart(ProcessId pid) = 0;
     // A handle to the process, or 0 when it cannot be opened.
     virtual ProcessHandle openProcess(ProcessId pid, ProcessAccess access) = 0;
     // Moves `count` bytes; on failure the buffer keeps what it held. The game link ignores the result where

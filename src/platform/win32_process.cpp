@@ -30,6 +30,17 @@ ProcessId Win32ProcessPort::windowProcessId(WindowHandle window) {
     return pid;
 }
 
+ProcessStart Win32ProcessPort::processStart(ProcessId pid) {
+    // The limited query right is granted even on a game that runs as administrator.
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return 0;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const BOOL got = GetProcessTimes(process, &created, &exited, &kernel, &user);
+    CloseHandle(process);
+    if (!got) return 0;
+    return (static_cast<ProcessStart>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
 ProcessHandle Win32ProcessPort::openProcess(ProcessId pid, ProcessAccess access) {
     DWORD rights = 0;
     switch (access) {

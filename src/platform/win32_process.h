@@ -10,6 +10,7 @@ class Win32ProcessPort final : public ProcessPort {
 public:
     WindowHandle findWindow(std::string_view title) override;
     ProcessId windowProcessId(WindowHandle window) override;
+    ProcessStart processStart(ProcessId pid) override;
     ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override;
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
     void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;

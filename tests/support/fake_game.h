@@ -27,6 +27,7 @@ public:
     // What the game looks like.
     bool windowPresent = true;
     ProcessId pid = 4242;
+    ProcessStart started = 1000;  // a restart under the same id gives a later start
     bool openFails = false;
     bool readFails = false;  // the process opens, but its memory cannot be read
     std::function<void()> onWrite;  // called after every write, e.g. to restart the game half-way
@@ -47,6 +48,7 @@ public:
     ProcessId windowProcessId(WindowHandle window) override {
         return window == kWindow && windowPresent ? pid : 0;
     }
+    ProcessStart processStart(ProcessId id) override { return windowPresent && id == pid ? started : 0; }
     ProcessHandle openProcess(ProcessId id, ProcessAccess access) override {
         ++opens;
         openAccess.push_back(access);

@@ -28,6 +28,7 @@ protected:
         game.writes.clear();
         view.calls.clear();
         dialogs.messages.clear();
+        view.focused.reset();
     }
     void loadAndForget(std::int16_t car) { loadAndForget(car, factoryLike(car)); }
 
@@ -70,11 +71,12 @@ TEST_P(ApplyWritesInOrder, CarTypesThenEveryFieldByIndex) {
     Apply_btn_Click(state, view);
 
     std::vector<std::uint32_t> expected;
-    for (const auto& w : kCarTypeWrites) expected.push_back(static_cast<std::uint32_t>(w.address));
-    for (int i = 0; i < fieldCountOf(car); ++i) expected.push_back(addressOf(i));
+    for (const testing::CarTypeValue& t : testing::kCarTypeValues) expected.push_back(t.address);
+    for (const facts::FieldFact& f : testing::carFields(car)) expected.push_back(f.address);
     EXPECT_EQ(writtenAddresses(), expected);
-    for (int i = 0; i < fieldCountOf(car); ++i)
-        EXPECT_EQ(game.writes.at(9 + i).bytes.size(), kFields[i].type == kTypeByte ? 1u : 4u) << "field " << i;
+    ASSERT_EQ(game.writes.size(), expected.size());
+    for (const facts::FieldFact& f : testing::carFields(car))
+        EXPECT_EQ(game.writes[static_cast<std::size_t>(9 + f.field)].bytes.size(), f.size()) << "field " << f.field;
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(game.openHandles, 0);
 }
@@ -87,10 +89,14 @@ TEST_F(ApplyTest, UnsupportedCarGetsTheCarTypeWritesOnly) {
 
     Apply_btn_Click(state, view);
 
-    EXPECT_EQ(game.writes.size(), kCarTypeWrites.size());
+    EXPECT_EQ(game.writes.size(), std::size(testing::kCarTypeValues));
     EXPECT_EQ(view.status, "Unsupported car !");
     EXPECT_EQ(state.fields.DataValue[11], Value("942"));  // the editor's values were still taken
 }
+
+constexpr BoxRef txt(int i) { return {BoxKind::Text, i}; }
+constexpr BoxRef cmb(int k) { return {BoxKind::List, k}; }
+constexpr BoxRef whl(int k) { return {BoxKind::Tyre, k}; }
 
 struct TyreSet {
     const char* width;
@@ -128,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Tyres, TyreBoxes, ::testing::Values(
 
 struct ByteEdit {
     const char* text;
-    std::optional<int> written;  // nothing: refused by the write, field not written
+    std::optional<int> written;  // nothing: no byte holds it, and the Apply writes nothing at all
 };
 
 class MaxGearsBox : public ApplyTest, public ::testing::WithParamInterface<ByteEdit> {};
@@ -146,9 +152,9 @@ TEST_P(MaxGearsBox, IsRoundedHalfToEvenOrRefusedAlone) {
         EXPECT_EQ(game.writes.size(), 9u + kFieldCount);
     } else {
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
-        EXPECT_EQ(writesAt(addressOf(13)), 0);
-        EXPECT_EQ(game.byteAt(addressOf(13)), 7);
-        EXPECT_EQ(game.writes.size(), 9u + kFieldCount - 1);
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_EQ(view.fieldTexts[13], c.text);
+        EXPECT_EQ(view.focused, txt(13));
     }
 }
 
@@ -239,9 +245,6 @@ TEST_P(ApplyCannotTakeABox, WritesNothingAndPointsAtTheBox) {
     EXPECT_EQ(view.graphRedraws, typed.graphRedraws);  // no reload either
 }
 
-constexpr BoxRef txt(int i) { return {BoxKind::Text, i}; }
-constexpr BoxRef cmb(int k) { return {BoxKind::List, k}; }
-constexpr BoxRef whl(int k) { return {BoxKind::Tyre, k}; }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ApplyCannotTakeABox, ::testing::Values(
     OutFailure{"displacement with a unit", [](testing::RecordingView& v) { v.fieldTexts[2] = "2000cc"; }, txt(2)},
@@ -258,14 +261,22 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplyCannotTakeABox, ::testing::Values(
     OutFailure{"the first of two in the order of the steps",
                [](testing::RecordingView& v) { v.tyres[0] = ""; v.fieldTexts[13] = "x"; }, txt(13)}));
 
+// A position plus its offset is worked out in 16 bits: up to the end of that range it is a number, which
+// the byte field cannot store; past it, no number at all.
 TEST_F(ApplyTest, ListOffsetUpToTheEndOf16Bits) {
-    loadAndForget(kCarXRG);
-    view.lists[2] = 32755;
+    struct Case { int position; const char* message; };
+    for (const Case& c : {Case{32755, "Error: LFSapi.WriteANY"}, Case{32756, "Error: DataOUT.Format"}}) {
+        SCOPED_TRACE(c.position);
+        loadAndForget(kCarXRG);
+        const FieldValues before = state.fields.DataValue;
+        view.lists[2] = c.position;
 
-    DataOUT_format(state, view);
+        EXPECT_FALSE(DataOUT_format(state, view));
 
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(state.fields.DataValue[3], Value(std::int16_t{32767}));
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(state.fields.DataValue, before);
+        EXPECT_EQ(view.focused, cmb(2));
+    }
 }
 
 TEST_F(ApplyTest, XfgFrontTyreBoxesChangeNothing) {
@@ -316,21 +327,61 @@ TEST_F(ApplyTest, AfterApplyTheEditorHoldsWhatTheGameHolds) {
               (std::vector<std::string>{"apply off", "graph", "apply off"}));
 }
 
-// A game restarted since the car was read: the new process receives nothing the editor did not read from
-// it, the user hears of it once rather than once per field, and the editor shows what the game now holds.
+// A game restarted since the car was read -- under another process id, or under the same one, which
+// Windows hands out again: the new process receives nothing the editor did not read from it, the user
+// hears of it once rather than once per field, and the editor shows what the game now holds.
 TEST_F(ApplyTest, GameRestartedSinceTheLoadGetsNothingAndTheEditorShowsItsValues) {
+    struct Case { const char* what; ProcessId pid; ProcessStart started; };
+    for (const Case& c : {Case{"another id", 5151, 1000}, Case{"the same id, started later", 4242, 2000}}) {
+        SCOPED_TRACE(c.what);
+        game.pid = 4242;
+        game.started = 1000;
+        loadAndForget(kCarXRG);
+        view.fieldTexts[11] = "1000";
+        view.applyEnabled = true;
+        game.pid = c.pid;
+        game.started = c.started;
+        game.putFloat(addressOf(11), 20.5f);
+
+        Apply_btn_Click(state, view);
+
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_EQ(view.fieldTexts[11], "20.5");
+        EXPECT_EQ(state.link.LFSpid, c.pid);
+        EXPECT_EQ(state.link.LFSstart, c.started);
+        EXPECT_FALSE(view.applyEnabled);
+    }
+}
+
+// With the game closed there is nothing to reload from: the user hears once that nothing was written, and
+// the typed texts stay with Apply enabled, as any interruption leaves them, instead of zeros from no game.
+TEST_F(ApplyTest, WithTheGameClosedTheTypedTextsStayAndApplyStaysEnabled) {
     loadAndForget(kCarXRG);
     view.fieldTexts[11] = "1000";
-    game.pid = 5151;
-    game.putFloat(addressOf(11), 20.5f);
+    view.tyres[3] = "240";
+    view.lists[2] = 1;
+    view.applyEnabled = true;
+    game.windowPresent = false;
 
     Apply_btn_Click(state, view);
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
     EXPECT_TRUE(game.writes.empty());
-    EXPECT_EQ(view.fieldTexts[11], "20.5");
-    EXPECT_EQ(state.link.LFSpid, 5151u);
-    EXPECT_FALSE(view.applyEnabled);
+    EXPECT_EQ(view.fieldTexts[11], "1000");
+    EXPECT_EQ(view.tyres[3], "240");
+    EXPECT_EQ(view.lists[2], 1);
+    EXPECT_TRUE(view.applyEnabled);
+
+    // The game is back (a new process): the poll loads it, and an Apply then writes as usual.
+    game.windowPresent = true;
+    game.started = 3000;
+    dialogs.messages.clear();
+    loadAndForget(kCarXRG);
+    view.fieldTexts[11] = "1000";
+    Apply_btn_Click(state, view);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(game.floatAt(addressOf(11)), 1000.0f);
 }
 
 TEST_F(ApplyTest, DefaultButtonsTellARefusalOnceAndReloadOtherwiseLeaveTheEditor) {
@@ -362,11 +413,13 @@ TEST_F(ApplyTest, DefaultButtonsTellARefusalOnceAndReloadOtherwiseLeaveTheEditor
 }
 
 // The check that marks a box as it is typed is the Apply's own: for every box and text, it says "takes"
-// exactly when an Apply with that text takes it (text and tyre boxes: no "Error: DataOUT.Format"; lists:
-// the typed item's value reaches the game instead of the game keeping its own, here the first item).
+// exactly when an Apply with that text takes it (text and tyre boxes: no message, neither a box that is no
+// number nor a number its field cannot store, and a refused Apply writes nothing at all; lists: the typed
+// item's value reaches the game instead of the game keeping its own, here the first item).
 TEST_F(ApplyTest, TheCheckWhileTypingAgreesWithTheApply) {
     const std::vector<std::string> texts = {"", "1", "0", "-3", " 7 ", "1.5", "1,5", ".", "-", "abc", "1e3", "2E-2",
-                                            "1E308", "1E400", "0x10", "12 mm"};
+                                            "1E308", "1E400", "0x10", "12 mm", "255", "256", "-1", "-0.5", "1E+39",
+                                            "3.4028235E+38", "3.4028236E+38", "-3.40282357E+38", "1E-50"};
     const std::vector<BoxRef> boxes = {txt(2), txt(4), txt(5), txt(6), txt(7), txt(8), txt(9), txt(11), txt(13),
                                        txt(14), txt(15), whl(0), whl(1), whl(2), whl(3), whl(4), whl(5)};
     for (const BoxRef& box : boxes) {
@@ -378,10 +431,11 @@ TEST_F(ApplyTest, TheCheckWhileTypingAgreesWithTheApply) {
 
             Apply_btn_Click(state, view);
 
-            const bool taken = std::find(dialogs.messages.begin(), dialogs.messages.end(),
-                                         testing::ScriptedDialogs::Message{"Error: DataOUT.Format", "Morvaine"}) ==
-                               dialogs.messages.end();
-            EXPECT_EQ(boxTakes(box, text, state.format()), taken);
+            const bool taken = dialogs.messages.empty();
+            EXPECT_EQ(boxTakes(box, text, state.fields.DataValue, state.format()), taken);
+            if (!taken) {
+                EXPECT_TRUE(game.writes.empty());
+            }
         }
     }
     for (int k = 0; k < kListCount; ++k) {
@@ -399,7 +453,8 @@ TEST_F(ApplyTest, TheCheckWhileTypingAgreesWithTheApply) {
 
             const int stored = game.byteAt(addressOf(list.field));
             const bool takenAsTyped = stored == list.offset + static_cast<int>(list.items.size()) - 1;
-            EXPECT_EQ(boxTakes({BoxKind::List, k}, text, state.format()), takenAsTyped) << "stored " << stored;
+            EXPECT_EQ(boxTakes({BoxKind::List, k}, text, state.fields.DataValue, state.format()), takenAsTyped)
+                << "stored " << stored;
             if (!takenAsTyped) {
                 EXPECT_EQ(stored, list.offset);
             }

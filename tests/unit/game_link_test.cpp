@@ -38,7 +38,10 @@ protected:
         for (std::size_t i = 0; i < bytes.size(); ++i) game.memory[static_cast<std::uint32_t>(address) + i] = bytes[i];
     }
     // As after a load: the last read found the game.
-    void gameFound() { link.LFSpid = game.pid; }
+    void gameFound() {
+        link.LFSpid = game.pid;
+        link.LFSstart = game.started;
+    }
 };
 
 TEST_F(GameLinkTest, ReadTurnsTheBytesIntoTheCodesValue) {
@@ -165,6 +168,7 @@ TEST_F(GameLinkTest, WriteConvertsByTheCodeAndWritesLittleEndian) {
         ScriptedDialogs quiet;
         GameLink l{fresh, quiet, NumberFormat{}};
         l.LFSpid = fresh.pid;
+        l.LFSstart = fresh.started;
         WriteANY(l, kAddr, c.value, c.type);
         EXPECT_EQ(fresh.writes, c.expected) << "code " << c.type << " with " << describe(c.value);
         EXPECT_TRUE(quiet.messages.empty()) << "code " << c.type << " with " << describe(c.value);
@@ -204,6 +208,7 @@ TEST_F(GameLinkTest, WriteOfAValueThatDoesNotConvertShowsTheMessageAndWritesNoth
         ScriptedDialogs answers;
         GameLink l{fresh, answers, NumberFormat{}};
         l.LFSpid = fresh.pid;
+        l.LFSstart = fresh.started;
         WriteANY(l, kAddr, c.value, c.type);
         EXPECT_TRUE(fresh.writes.empty()) << "code " << c.type << " with " << describe(c.value);
         EXPECT_EQ(answers.messages, (std::vector<ScriptedDialogs::Message>{{"Error: LFSapi.WriteANY", "Morvaine"}}))
@@ -231,11 +236,12 @@ TEST_F(GameLinkTest, WriteOfAnUnsupportedCodeWritesNothingButStillOpensAndCloses
 }
 
 TEST_F(GameLinkTest, WriteGoesOnlyToTheProcessThatStillOwnsTheGameWindow) {
-    struct Case { const char* what; bool window; ProcessId lastFound; };
+    struct Case { const char* what; bool window; ProcessId lastFound; ProcessStart startFound; };
     const std::vector<Case> cases = {
-        {"game closed", false, 4242},
-        {"id now belongs to another process", true, 5151},
-        {"game never found", true, 0},
+        {"game closed", false, 4242, 1000},
+        {"id now belongs to another process", true, 5151, 1000},
+        {"game restarted under the same id", true, 4242, 999},
+        {"game never found", true, 0, 0},
     };
     for (const auto& c : cases) {
         FakeGame fresh;
@@ -243,6 +249,7 @@ TEST_F(GameLinkTest, WriteGoesOnlyToTheProcessThatStillOwnsTheGameWindow) {
         GameLink l{fresh, answers, NumberFormat{}};
         fresh.windowPresent = c.window;
         l.LFSpid = c.lastFound;
+        l.LFSstart = c.startFound;
         WriteANY(l, kAddr, Value(3.0), 1);
         EXPECT_EQ(fresh.opens, 0) << c.what;
         EXPECT_TRUE(fresh.writes.empty()) << c.what;

@@ -22,6 +22,7 @@ public:
 
     WindowHandle findWindow(std::string_view title) override { return real_.findWindow(title); }
     ProcessId windowProcessId(WindowHandle window) override { return real_.windowProcessId(window); }
+    ProcessStart processStart(ProcessId pid) override { return real_.processStart(pid); }
     ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override { return real_.openProcess(pid, access); }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
         return real_.readMemory(process, address, buffer, count);

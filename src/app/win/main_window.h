@@ -73,6 +73,8 @@ public:
     std::string fieldText(int index) override;
     void setFieldText(int index, std::string_view text) override;
     int listPosition(int list) override;
+    // The chosen item's text, or what was typed when it is no item.
+    std::string listText(int list);
     void setListPosition(int list, int position) override;
     std::string tyreText(int box) override;
     void setTyreText(int box, std::string_view text) override;
@@ -150,6 +152,7 @@ private:
     bool undoShortcut(const MSG& msg);
     std::optional<LRESULT> markColour(HDC dc, HWND from);
     void setTooltipText(HWND control, const std::string& text);
+    void setListChosen(int list, bool chosen);
 
     int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
     RECT pixels(const TwipRect& r) const;
@@ -173,6 +176,8 @@ private:
     bool gameLampOn_ = false;
     bool carLampOn_ = false;
     std::array<bool, kPageCount> pageSelected_{};
+    // Per list: its value is its selection (chosen from the list or set by the program), not its typed text.
+    std::array<bool, kListCount> listChosen_{};
     HWND focusBeforeDeactivation_ = nullptr;
 
     std::array<Font, 6> fonts_;  // by FontRole

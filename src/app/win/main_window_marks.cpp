@@ -59,9 +59,9 @@ void MainWindow::refreshMarks() {
 
         // Only the boxes this car shows are marked; a list counts once its typed text is no item.
         if (marks[f]) {
-            const std::string text = textOf(slot->hwnd);
+            const std::string text = box->kind == BoxKind::List ? listText(box->index) : textOf(slot->hwnd);
             const bool blankList = box->kind == BoxKind::List && text.empty();
-            if (!blankList && !boxTakes(*box, text, fmt))
+            if (!blankList && !boxTakes(*box, text, state_.fields.DataValue, fmt))
                 bad.insert(box->kind == BoxKind::List ? editOf(slot->hwnd) : slot->hwnd);
         }
         if (marks[f] == marks_[f]) continue;
@@ -120,15 +120,21 @@ void MainWindow::updateTitle() {
     SetWindowTextW(hwnd_, title.c_str());
 }
 
-// While an edit waits for Apply, Ctrl+Z is the text box's own undo of the typing and never writes into
-// the game; otherwise it undoes the last write, wherever the focus is in the window.
+// Ctrl+Z undoes the last write into the game, and Ctrl+Y (or Ctrl+Z again) redoes it -- only when the user
+// can mean that: nothing waits for Apply, the title offers it, and the focus is not in a box that has
+// typing of its own to undo (the preset comment, the car name, a field's edit): there the key is that
+// box's own undo and never writes into the game. A held key acts once: its repeats are swallowed.
 bool MainWindow::undoShortcut(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != 'Z') return false;
+    if (msg.message != WM_KEYDOWN || (msg.wParam != 'Z' && msg.wParam != 'Y')) return false;
     if (!(GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000))
         return false;
     if (!hwnd_ || !ready_ || busy_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+    if (SendMessageW(msg.hwnd, EM_CANUNDO, 0, 0)) return false;
     HWND apply = control(Role::Apply);
-    if (!state_.undo || (apply && IsWindowEnabled(apply))) return false;
+    if (!state_.undo || (apply && IsWindowEnabled(apply)) || undoCaption(state_).empty()) return false;
+    if (msg.wParam == 'Y' && !state_.undo->redo) return false;
+    const bool repeated = (msg.lParam & (LPARAM{1} << 30)) != 0;
+    if (repeated) return true;
     BusyScope busy(*this);
     undoLastWrite(state_, *this);
     return true;
