@@ -315,7 +315,7 @@ struct TakenValues {
 // was and stops nothing. Every box is a number before any is checked against its stored form, so a box
 // that is no number is reported before one whose number does not fit.
 TakenValues takeValues(EditorView& view, const FieldValues& previous, int counted, NumberFormat fmt) {
-    TakenValues result{previous};
+    TakenValues result{previous, TakeFailure::None, std::nullopt};
     for (const OutStep& step : kDataOutSteps) {
         Value& slot = result.values[static_cast<std::size_t>(step.field)];
         if (keepsNotANumber(view, step, previous, fmt)) {

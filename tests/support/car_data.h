@@ -1,22 +1,43 @@
 // What the tests expect of the game's data, written out by hand rather than taken from the program's own
-// tables: the nine car-type record values, and what the editor shows after loading each factory car.
-// Also the one helper that finds a field's address through the program's maps, for tests that only need
-// to reach a field (the maps themselves are checked in fields_test).
+// tables: where every field of the three editable cars lives, how the game stores it and what it ships
+// with (the stand-in's table of the game, standin/game_facts.h), the nine car-type record values, and what
+// the editor shows after loading each factory car. A test that reaches a field goes through here, so a
+// mistake in the program's maps shows as a test that fails.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "base/value.h"
 #include "cardata/fields.h"
+#include "standin/game_facts.h"
+#include "support/fake_game.h"
 
 namespace morvaine::testing {
 
 // A field's address in the game for an editable car (1 XFG, 2 XRG, 3 XRT).
-inline std::uint32_t fieldAddress(std::int16_t car, int field) {
-    const FieldInfo& f = kFields.at(static_cast<std::size_t>(field));
-    const std::int32_t address = car == kCarXFG ? f.xfg.value() : car == kCarXRG ? f.xrg : f.xrt;
-    return static_cast<std::uint32_t>(address);
+inline std::uint32_t fieldAddress(std::int16_t car, int field) { return facts::fieldAddress(car, field); }
+
+// The fields of an editable car in field order (21 for the XFG, 25 for the XR cars); empty for another car.
+inline std::span<const facts::FieldFact> carFields(std::int16_t car) { return facts::carFields(car); }
+
+// The factory car as the game holds it: every field's byte or 32-bit float at its address.
+inline void putFactoryCar(FakeGame& game, std::int16_t car) {
+    for (const facts::FieldFact& f : facts::carFields(car)) {
+        if (f.isByte)
+            game.putBytes(f.address, {f.storedByte()});
+        else
+            game.putFloat(f.address, f.storedFloat());
+    }
+}
+
+// What a factory restore leaves in a field's DataValue slot: a whole number as a 16-bit integer, any
+// other number as the 64-bit float.
+inline Value restoredSlot(const facts::FieldFact& f) {
+    if (std::trunc(f.factory) == f.factory) return Value(static_cast<std::int16_t>(f.factory));
+    return Value(f.factory);
 }
 
 // One of the nine car-type record fields: what Apply writes there and what the factory restore puts back.

@@ -42,12 +42,12 @@ inline Raw factoryLike(std::int16_t car) {
     return r;
 }
 
+// Each field of the car at its address in the game (the game's own map, not the program's).
 inline void putCar(FakeGame& game, std::int16_t car, const Raw& raw) {
-    for (int i = 0; i < fieldCountOf(car); ++i) {
-        const std::uint32_t address = fieldAddress(car, i);
-        const Value& v = raw[static_cast<std::size_t>(i)];
-        if (const auto* byte = v.getIf<std::uint8_t>()) game.putBytes(address, {*byte});
-        else if (const auto* single = v.getIf<float>()) game.putFloat(address, *single);
+    for (const facts::FieldFact& f : carFields(car)) {
+        const Value& v = raw[static_cast<std::size_t>(f.field)];
+        if (const auto* byte = v.getIf<std::uint8_t>()) game.putBytes(f.address, {*byte});
+        else if (const auto* single = v.getIf<float>()) game.putFloat(f.address, *single);
     }
 }
 

@@ -186,7 +186,7 @@ TEST_P(LoadsFromGame, PreparesThePagesReadsEveryFieldAndShowsIt) {
     EXPECT_EQ(view.frontTyresVisible, c.frontTyres);
     EXPECT_EQ(view.rearCaption, c.rearCaption);
     EXPECT_EQ(view.picture, c.picture);
-    const int count = fieldCountOf(c.car);
+    const int count = static_cast<int>(testing::carFields(c.car).size());
     EXPECT_EQ(game.reads, count);
     EXPECT_EQ(game.openHandles, 0);
     const auto raw = factoryLike(c.car);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cardata/car_types.h"
 #include "cardata/transfer.h"
 #include "game/car_catalogue.h"
 #include "support/car_data.h"
@@ -18,32 +17,23 @@ namespace {
 
 using testing::CarTypeValue;
 using testing::FakeGame;
-using testing::fieldAddress;
 using testing::floatBytes;
 using testing::ScriptedDialogs;
 using Bytes = std::vector<std::uint8_t>;
 using Writes = std::vector<FakeGame::Write>;
 
-// What the game must hold after a factory entry went through its field's type code.
-Bytes storedForm(double entry, std::int16_t type) {
-    if (type == kTypeByte) return {static_cast<std::uint8_t>(entry)};
-    return floatBytes(static_cast<float>(entry));
-}
-
 Writes carTypeWrites() {
     Writes w;
     for (const CarTypeValue& t : testing::kCarTypeValues)
-        w.push_back({t.address, storedForm(t.factory, t.isByte ? kTypeByte : kTypeSingle)});
+        w.push_back({t.address, t.isByte ? Bytes{static_cast<std::uint8_t>(t.factory)} : floatBytes(t.factory)});
     return w;
 }
 
+// The factory car as the game keeps it: each field's stored form at its address, in field order.
 Writes carWrites(std::int16_t car) {
     Writes w;
-    const int count = car == kCarXFG ? kXfgFieldCount : kFieldCount;
-    for (int i = 0; i < count; ++i) {
-        const double entry = car == kCarXFG ? kXfgFactory[i] : car == kCarXRG ? kXrgFactory[i] : kXrtFactory[i];
-        w.push_back({fieldAddress(car, i), storedForm(entry, kFields[static_cast<std::size_t>(i)].type)});
-    }
+    for (const facts::FieldFact& f : testing::carFields(car))
+        w.push_back({f.address, f.isByte ? Bytes{f.storedByte()} : floatBytes(f.storedFloat())});
     return w;
 }
 
@@ -62,6 +52,7 @@ protected:
     void SetUp() override {
         TABLESinit(s);
         s.link.LFSpid = game.pid;  // as after the load that found the game
+        s.link.LFSstart = game.started;
     }
 };
 
@@ -74,9 +65,9 @@ TEST_F(DefaultsTest, DefaultAllCarsWritesCarTypesThenXfgXrgXrtWhateverIsLoaded) 
         s.car.CARindex = loaded;
         ALLdefault(s);
         EXPECT_EQ(game.writes, expected);
-        for (int i = 0; i < kFieldCount; ++i) {
-            EXPECT_EQ(s.fields.DataValue[i], factoryValue(kXrtFactory[i])) << "slot " << i;
-            EXPECT_EQ(static_cast<std::uint32_t>(s.fields.DataAddr[i]), fieldAddress(kCarXRT, i)) << "slot " << i;
+        for (const facts::FieldFact& f : testing::carFields(kCarXRT)) {
+            EXPECT_EQ(s.fields.DataValue[f.field], testing::restoredSlot(f)) << "slot " << f.field;
+            EXPECT_EQ(static_cast<std::uint32_t>(s.fields.DataAddr[f.field]), f.address) << "slot " << f.field;
         }
     }
     EXPECT_TRUE(dialogs.messages.empty());
@@ -135,9 +126,11 @@ TEST_F(DefaultsTest, SlotsTheRestoredCarDoesNotUseKeepTheirValues) {
     const auto before = s.fields.DataValue;
     s.car.CARindex = kCarXFG;
     CARdefault(s);
+    const auto xfg = testing::carFields(kCarXFG);
+    ASSERT_EQ(xfg.size(), 21u);
     for (int i = 0; i < kTableSlots; ++i) {
-        if (i < kXfgFieldCount)
-            EXPECT_EQ(s.fields.DataValue[i], factoryValue(kXfgFactory[i])) << "slot " << i;
+        if (i < 21)
+            EXPECT_EQ(s.fields.DataValue[i], testing::restoredSlot(xfg[static_cast<std::size_t>(i)])) << "slot " << i;
         else
             EXPECT_EQ(s.fields.DataValue[i], before[i]) << "slot " << i;
     }

@@ -5,7 +5,6 @@
 
 #include "car_transfer_fixture.h"
 #include "presets/factory_marks.h"
-#include "presets/factory_values.h"
 
 namespace morvaine {
 namespace {
@@ -17,12 +16,8 @@ using testing::RecordingView;
 // The factory car as the game holds it after a restore: bytes and 32-bit floats.
 testing::Raw factoryCar(std::int16_t car) {
     testing::Raw raw{};
-    for (int i = 0; i < fieldCountOf(car); ++i) {
-        const double entry = car == kCarXFG ? kXfgFactory[i] : car == kCarXRG ? kXrgFactory[i] : kXrtFactory[i];
-        raw[static_cast<std::size_t>(i)] = kFields[static_cast<std::size_t>(i)].type == kTypeByte
-                                               ? Value(static_cast<std::uint8_t>(entry))
-                                               : Value(static_cast<float>(entry));
-    }
+    for (const facts::FieldFact& f : testing::carFields(car))
+        raw[static_cast<std::size_t>(f.field)] = f.isByte ? Value(f.storedByte()) : Value(f.storedFloat());
     return raw;
 }
 

@@ -1,8 +1,11 @@
 #include "presets/factory_values.h"
 
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/car_data.h"
 
 namespace morvaine {
 namespace {
@@ -42,16 +45,32 @@ TEST(FactoryValues, TheXfgLeavesTheSlotsItDoesNotUse) {
     for (int i = kXfgFieldCount; i < kTableSlots; ++i) EXPECT_TRUE(fresh.DataValue[i].isEmpty()) << i;
 }
 
+struct CarTable {
+    std::int16_t car;
+    std::span<const double> table;
+};
+std::vector<CarTable> carTables() { return {{kCarXFG, kXfgFactory}, {kCarXRG, kXrgFactory}, {kCarXRT, kXrtFactory}}; }
+
+// Entry by entry against the game's shipped values, exactly as 64-bit floats: a mistyped digit, a
+// rounded neighbour (0.1905 for 0.19049999) or two swapped entries all show.
+TEST(FactoryValues, EachCarsTableHoldsTheGamesShippedValues) {
+    for (const CarTable& c : carTables()) {
+        const auto shipped = testing::carFields(c.car);
+        ASSERT_EQ(c.table.size(), shipped.size()) << "car " << c.car;
+        for (const facts::FieldFact& f : shipped)
+            EXPECT_EQ(c.table[static_cast<std::size_t>(f.field)], f.factory) << "car " << c.car << ", " << f.name;
+    }
+}
+
 TEST(FactoryValues, EveryEntryFitsItsFieldsStoredForm) {
-    for (const auto* table : {kXrgFactory.data(), kXrtFactory.data(), kXfgFactory.data()}) {
-        const int count = table == kXfgFactory.data() ? kXfgFieldCount : kFieldCount;
-        for (int i = 0; i < count; ++i) {
-            const Value v = factoryValue(table[i]);
-            if (kFields[i].type == kTypeByte) {
-                EXPECT_NE(v.getIf<std::int16_t>(), nullptr) << i;
-                EXPECT_NO_THROW(toByte(v, NumberFormat{})) << i;
+    for (const CarTable& c : carTables()) {
+        for (const facts::FieldFact& f : testing::carFields(c.car)) {
+            const Value v = factoryValue(c.table[static_cast<std::size_t>(f.field)]);
+            if (f.isByte) {
+                EXPECT_NE(v.getIf<std::int16_t>(), nullptr) << "car " << c.car << ", " << f.name;
+                EXPECT_NO_THROW(toByte(v, NumberFormat{})) << "car " << c.car << ", " << f.name;
             } else {
-                EXPECT_NO_THROW(toSingle(v, NumberFormat{})) << i;
+                EXPECT_NO_THROW(toSingle(v, NumberFormat{})) << "car " << c.car << ", " << f.name;
             }
         }
     }

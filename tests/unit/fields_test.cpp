@@ -38,79 +38,43 @@ TEST(Fields, NamesFollowTheFieldIndex) {
     for (const auto& [i, name] : names) EXPECT_EQ(kFields[i].name, name);
 }
 
-// The maps hold three blocks per car: the engine and car data around EngineType, MaxGears with the engine
-// position, and the wheels. Within a block every car has the same layout, so a mistyped address breaks
-// the pattern; each block's first address is pinned per car.
-constexpr int kEngineBlock[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr int kGearsBlock[] = {13, 14, 15};
-
-std::int32_t addressOf(std::int16_t car, int field) {
-    const FieldInfo& f = kFields.at(static_cast<std::size_t>(field));
-    return car == kCarXFG ? f.xfg.value() : car == kCarXRG ? f.xrg : f.xrt;
+// Every field of every car, address and stored form, against the game's own map typed out by hand
+// (standin/game_facts.h): a mistyped address or two swapped rows in any car shows here.
+TEST(FieldMaps, EveryFieldOfEveryCarLiesWhereTheGameKeepsIt) {
+    for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT}) {
+        SCOPED_TRACE(::testing::Message() << "car " << car);
+        const auto game = testing::carFields(car);
+        ASSERT_EQ(fieldCountOf(car), static_cast<int>(game.size()));
+        FieldTables t;
+        setDataTypes(t);
+        ASSERT_TRUE(setCARaddr(t, car));
+        for (const facts::FieldFact& f : game) {
+            SCOPED_TRACE(std::string(f.name));
+            EXPECT_EQ(static_cast<std::uint32_t>(t.DataAddr[f.field]), f.address);
+            EXPECT_EQ(t.DataType[f.field], f.isByte ? kTypeByte : kTypeSingle);
+            EXPECT_EQ(kFields[static_cast<std::size_t>(f.field)].name, f.name);
+        }
+    }
 }
 
-TEST(FieldMaps, EachBlockStartsWhereTheGameHasIt) {
+// The same maps read the other way, from the game's addresses: the order of the fields is not the order
+// of their addresses, so these are the rows a slip would most easily swap.
+TEST(FieldMaps, FieldsOutOfAddressOrderKeepTheirOwnAddresses) {
     struct Case { std::int16_t car; int field; std::int32_t address; };
     const Case cases[] = {
-        {kCarXFG, 0, 0x5500E9},  {kCarXRG, 0, 0x551BF1},  {kCarXRT, 0, 0x553B45},   // EngineType
-        {kCarXFG, 13, 0x550598}, {kCarXRG, 13, 0x552120}, {kCarXRT, 13, 0x554104},  // MaxGears
-        {kCarXFG, 17, 0x550994}, {kCarXRG, 17, 0x55253C}, {kCarXRT, 17, 0x554520},  // Wheelsize R
+        {kCarXFG, 0, 0x5500E9},  {kCarXFG, 1, 0x5500E8},  {kCarXFG, 2, 0x5500E4},  {kCarXFG, 4, 0x5500EC},
+        {kCarXFG, 7, 0x5500FC},  {kCarXFG, 8, 0x5500F8},  {kCarXFG, 10, 0x5500A8}, {kCarXFG, 13, 0x550598},
+        {kCarXFG, 16, 0x5509D4}, {kCarXFG, 17, 0x550994},
+        {kCarXRG, 0, 0x551BF1},  {kCarXRG, 1, 0x551BF0},  {kCarXRG, 7, 0x551C04},  {kCarXRG, 8, 0x551C00},
+        {kCarXRG, 10, 0x551BA4}, {kCarXRG, 16, 0x5525BC}, {kCarXRG, 17, 0x55253C}, {kCarXRG, 21, 0x55257C},
+        {kCarXRT, 0, 0x553B45},  {kCarXRT, 1, 0x553B44},  {kCarXRT, 7, 0x553B58},  {kCarXRT, 8, 0x553B54},
+        {kCarXRT, 10, 0x553AF8}, {kCarXRT, 16, 0x5545A0}, {kCarXRT, 17, 0x554520}, {kCarXRT, 24, 0x55456C},
     };
     for (const Case& c : cases) {
         FieldTables t;
         ASSERT_TRUE(setCARaddr(t, c.car));
         EXPECT_EQ(t.DataAddr[c.field], c.address) << "car " << c.car << " field " << c.field;
     }
-}
-
-TEST(FieldMaps, FieldsLieAtTheSameOffsetsInEveryCarsBlock) {
-    // The one field that breaks the pattern on purpose: the XFG's CarType lies 0x41 below its EngineType,
-    // the XR cars' 0x4D below theirs.
-    EXPECT_EQ(addressOf(kCarXFG, 10), 0x5500A8);
-    EXPECT_EQ(addressOf(kCarXFG, 0) - addressOf(kCarXFG, 10), 0x41);
-    const auto isException = [](std::int16_t car, int field) { return car == kCarXFG && field == 10; };
-
-    struct Block { const char* name; std::span<const int> fields; };
-    const Block blocks[] = {{"engine", kEngineBlock}, {"gears", kGearsBlock}};
-    for (const Block& block : blocks) {
-        const int first = block.fields.front();
-        for (int field : block.fields) {
-            const std::int32_t offset = addressOf(kCarXRG, field) - addressOf(kCarXRG, first);
-            for (std::int16_t car : {kCarXFG, kCarXRT}) {
-                if (isException(car, field)) continue;
-                EXPECT_EQ(addressOf(car, field) - addressOf(car, first), offset)
-                    << block.name << " block, car " << car << ", field " << field;
-            }
-        }
-    }
-}
-
-TEST(FieldMaps, TyreFieldsFollowEachOtherWithTheFrontSetAbove) {
-    for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT}) {
-        SCOPED_TRACE(::testing::Message() << "car " << car);
-        // Wheelsize, TireProfile, RimDiameter, RimWidth: one float after the other.
-        const int lastSet = car == kCarXFG ? 17 : 21;
-        for (int set = 17; set <= lastSet; set += 4)
-            for (int k = 1; k < 4; ++k) EXPECT_EQ(addressOf(car, set + k) - addressOf(car, set + k - 1), 4) << set + k;
-        if (car != kCarXFG) {
-            for (int k = 0; k < 4; ++k) EXPECT_EQ(addressOf(car, 21 + k) - addressOf(car, 17 + k), 0x40) << 21 + k;
-        }
-        // SpokeNum lies one tyre set's record after the last set: the XFG has one set, the XR cars two.
-        EXPECT_EQ(addressOf(car, 16) - addressOf(car, lastSet), 0x40);
-    }
-}
-
-TEST(FieldMaps, EachCarsFieldsLieBelowTheNextCars) {
-    auto span = [](std::int16_t car) {
-        std::int32_t low = addressOf(car, 0), high = low;
-        for (int i = 0; i < fieldCountOf(car); ++i) {
-            low = std::min(low, addressOf(car, i));
-            high = std::max(high, addressOf(car, i));
-        }
-        return std::pair{low, high};
-    };
-    EXPECT_LT(span(kCarXFG).second, span(kCarXRG).first);
-    EXPECT_LT(span(kCarXRG).second, span(kCarXRT).first);
 }
 
 TEST(Fields, NoTwoFieldsOfACarShareAByte) {
@@ -185,6 +149,7 @@ TEST(CarTypes, NineWritesIntoRecordsTwoToFive) {
         previous = w.address;
     }
     ASSERT_EQ(std::size(testing::kCarTypeValues), kCarTypeWrites.size());
+    ASSERT_EQ(std::size(facts::kCarTypeFields), kCarTypeWrites.size());
     for (std::size_t i = 0; i < kCarTypeWrites.size(); ++i) {
         const CarTypeWrite& w = kCarTypeWrites[i];
         const testing::CarTypeValue& listed = testing::kCarTypeValues[i];
@@ -192,6 +157,10 @@ TEST(CarTypes, NineWritesIntoRecordsTwoToFive) {
         EXPECT_EQ(w.type, listed.isByte ? kTypeByte : kTypeSingle) << "write " << i;
         EXPECT_EQ(w.applyValue, listed.applied) << "write " << i;
         EXPECT_EQ(w.factoryValue, listed.factory) << "write " << i;
+        const facts::CarTypeFact& game = facts::kCarTypeFields[i];
+        EXPECT_EQ(static_cast<std::uint32_t>(w.address), game.address) << "write " << i;
+        EXPECT_EQ(w.type == kTypeByte, game.isByte) << "write " << i;
+        EXPECT_EQ(w.factoryValue, game.factory) << "write " << i;
     }
 }
 

@@ -26,6 +26,7 @@ struct Tick {
     bool pageShown;
     int loads;  // loads so far
     ProcessId process = 4242;  // the game's process id; another one is the game restarted
+    ProcessStart started = 1000;  // when that process started; a later start under the same id is a restart
 };
 
 struct Scenario {
@@ -48,6 +49,7 @@ TEST_P(StatusPoll, FollowsTheGameTickByTick) {
         const Tick& t = sc.ticks[n];
         game.windowPresent = t.car != kNoGame;
         game.pid = t.process;
+        game.started = t.started;
         if (t.car != kNoGame) game.loadCar(t.car);
 
         GetLFSstatus(state, view, view);
@@ -98,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, StatusPoll, ::testing::Values(
     Scenario{"a restart between two ticks is seen by its process",
              {{"XRT", true, true, "XRT", "XR GT Turbo", "", true, 1},
               {"XRT", true, true, "XRT", "XR GT Turbo", "", true, 2, 5151}}},
+    Scenario{"a restart under the same process id is seen by its start",
+             {{"XRT", true, true, "XRT", "XR GT Turbo", "", true, 1},
+              {kNoGame, false, false, "", "", kForGame, false, 1},
+              {"XRT", true, true, "XRT", "XR GT Turbo", kForGame, true, 2, 4242, 2000},
+              {"XRT", true, true, "XRT", "XR GT Turbo", kForGame, true, 2, 4242, 2000}}},
     Scenario{"an unsupported car has nothing to reload in a restarted game",
              {{"RB4", true, true, "RB4", "RB4 GT", "Unsupported car !", false, 1},
               {"RB4", true, true, "RB4", "RB4 GT", "Unsupported car !", false, 1, 5151}}},

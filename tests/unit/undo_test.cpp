@@ -23,7 +23,7 @@ protected:
     // The game with all three cars and its car-type records, the XRG loaded and shown.
     void SetUp() override {
         for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT}) putCar(game, car, factoryLike(car));
-        for (const CarTypeWrite& w : kCarTypeWrites) game.putBytes(static_cast<std::uint32_t>(w.address), {0x5A, 0x5A, 0x5A, 0x5A});
+        for (const testing::CarTypeValue& t : testing::kCarTypeValues) game.putBytes(t.address, {0x5A, 0x5A, 0x5A, 0x5A});
         state.car.CARindex = kCarXRG;
         loadFromGame(kCarXRG, factoryLike(kCarXRG));
         pollIdentity();
@@ -70,6 +70,20 @@ TEST_F(UndoTest, PutsBackEveryPlaceAnApplyWroteAndRedoesItAgain) {
     EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Apply");
 }
 
+// The places go back last written first, so that where two overlap the older bytes are the ones left.
+TEST_F(UndoTest, PutsThePlacesBackInTheReverseOrderOfTheirFirstWrites) {
+    applyEdits();
+    std::vector<std::uint32_t> applied;
+    for (const auto& w : game.writes) applied.push_back(w.address);
+    game.writes.clear();
+
+    undoLastWrite(state, view);
+
+    std::vector<std::uint32_t> undone;
+    for (const auto& w : game.writes) undone.push_back(w.address);
+    EXPECT_EQ(undone, std::vector<std::uint32_t>(applied.rbegin(), applied.rend()));
+}
+
 TEST_F(UndoTest, EveryWritingCommandCanBeUndone) {
     struct Case { const char* caption; void (*command)(EditorState&, EditorView&); };
     const std::vector<Case> cases = {
@@ -100,6 +114,7 @@ TEST_F(UndoTest, WritesNothingWhenTheCarOrTheGameHasChangedAndSaysWhy) {
         {"no car loaded", [](testing::FakeGame& g) { g.loadCar(""); }, kUndoCarChanged},
         {"the game closed", [](testing::FakeGame& g) { g.windowPresent = false; }, kUndoGameChanged},
         {"the game restarted", [](testing::FakeGame& g) { g.pid = 5151; }, kUndoGameChanged},
+        {"the game restarted under the same id", [](testing::FakeGame& g) { g.started = 2000; }, kUndoGameChanged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,6 +132,7 @@ TEST_F(UndoTest, WritesNothingWhenTheCarOrTheGameHasChangedAndSaysWhy) {
         game.loadCar("XRG");
         game.windowPresent = true;
         game.pid = 4242;
+        game.started = 1000;
     }
     // Back to the car and process it came from, the undo is there still.
     pollIdentity();

@@ -178,10 +178,8 @@ protected:
             for (std::size_t i = 0; i < size; ++i) bytes.insert(address + static_cast<std::uint32_t>(i));
         };
         for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car)
-            for (int i = 0; i < fieldCountOf(car); ++i)
-                add(fieldAddress(car, i), kFields.at(static_cast<std::size_t>(i)).type == kTypeByte ? 1 : 4);
-        for (const CarTypeWrite& w : kCarTypeWrites)
-            add(static_cast<std::uint32_t>(w.address), w.type == kTypeByte ? 1 : 4);
+            for (const facts::FieldFact& f : testing::carFields(car)) add(f.address, f.size());
+        for (const facts::CarTypeFact& t : facts::kCarTypeFields) add(t.address, t.size());
         return bytes;
     }
 };

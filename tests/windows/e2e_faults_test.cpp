@@ -82,6 +82,76 @@ TEST_F(E2EFaults, AGameRestartedWithTheSameCarReceivesNothingItWasNotReadFrom) {
     EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
+// Nothing to reload from: the user hears once that nothing was written, and keeps what was typed.
+TEST_F(E2EFaults, WithTheGameClosedApplyTellsOnceAndKeepsTheTypedTexts) {
+    startGame("XRG");
+    tick();
+    pressPage(1);
+    type(window.Data_txt(kWeight), "99");
+    game->close();
+    MessageBoxWatcher boxes;
+    showRealMessages();
+
+    pressApply();
+
+    EXPECT_EQ(boxes.boxes(), std::vector<Box>{messageBox("Error: LFSapi.WriteANY")});
+    EXPECT_EQ(text(window.Data_txt(kWeight)), "99");
+    EXPECT_TRUE(applyEnabled());
+}
+
+// A number its field cannot store (beyond the float range, a byte above 255) is refused before anything
+// is written, with the message a failed write gives, and its box gets the focus.
+TEST_F(E2EFaults, ANumberItsFieldCannotStoreIsRefusedBeforeAnyWrite) {
+    startGame("XRG");
+    tick();
+    ShowWindow(window.hwnd(), SW_SHOW);
+    SetForegroundWindow(window.hwnd());
+    constexpr int kBoost = 4;
+    constexpr int kMaxGears = 13;
+    struct Case { int field; const char* text; };
+    for (const Case& c : {Case{kBoost, "1E+39"}, Case{kMaxGears, "256"}}) {
+        SCOPED_TRACE(c.text);
+        pressPage(c.field == kBoost ? 0 : 1);
+        type(window.Data_txt(c.field), c.text);
+        type(window.Data_txt(kWeight), "99");
+        const std::string before = everythingWritable();
+        MessageBoxWatcher boxes;
+        showRealMessages();
+
+        pressApply();
+
+        EXPECT_EQ(boxes.boxes(), std::vector<Box>{messageBox("Error: LFSapi.WriteANY")});
+        EXPECT_EQ(everythingWritable(), before);
+        EXPECT_EQ(text(window.Data_txt(c.field)), c.text);
+        EXPECT_TRUE(applyEnabled());
+        EXPECT_EQ(GetFocus(), window.Data_txt(c.field));
+        dialogs.showReal = false;
+    }
+}
+
+// A NaN the game holds (here a signalling one, whose bits a float conversion would change) shows as such,
+// stops no Apply of the other fields, and goes back bit for bit.
+TEST_F(E2EFaults, ANaNInTheGameStopsNothingAndGoesBackAsItCame) {
+    constexpr int kRevtime = 9;
+    const std::vector<std::uint8_t> nan = {0x01, 0x00, 0x80, 0x7F};
+    startGame("XRG");
+    game->writeBytes(fieldAddress(kCarXRG, kRevtime), nan);
+    tick();
+    ASSERT_EQ(text(window.Data_txt(kRevtime)), "NaN");
+    pressPage(1);
+    type(window.Data_txt(kWeight), "99");
+    MessageBoxWatcher boxes;
+    showRealMessages();
+
+    pressApply();
+
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(gameFloat(kCarXRG, kWeight), 99.0f);
+    EXPECT_EQ(game->readBytes(fieldAddress(kCarXRG, kRevtime), 4), nan);
+    EXPECT_EQ(text(window.Data_txt(kRevtime)), "NaN");
+    EXPECT_FALSE(applyEnabled());
+}
+
 TEST_F(E2EFaults, ABoxAnApplyCannotTakeStopsEveryWriteAndGetsTheFocus) {
     startGame("XFG");
     tick();

@@ -144,10 +144,14 @@ protected:
         pump();
     }
 
-    // Choosing an entry with the mouse: the selection moves, and the list tells its parent.
+    // Choosing an entry with the mouse or the arrow keys, in the order Windows tells it: the selection
+    // moves, and the list tells its parent while its edit part still shows the previous entry (Windows
+    // puts the new one there afterwards; Wine sooner, which would hide a reader of the edit part).
     void choose(HWND list, int position) {
         ASSERT_NE(list, nullptr);
+        const std::string previous = text(editOf(list));
         SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+        SetWindowTextA(editOf(list), previous.c_str());
         SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
         pump();
@@ -233,16 +237,14 @@ protected:
             all += '\n';
         };
         for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
-            for (int i = 0; i < fieldCountOf(car); ++i) {
-                const std::size_t size = kFields.at(static_cast<std::size_t>(i)).type == kTypeByte ? 1 : 4;
-                addLine(std::string(kCatalogue.at(static_cast<std::size_t>(car)).code) + " " + std::to_string(i),
-                        fieldAddress(car, i), size);
+            for (const facts::FieldFact& f : carFields(car)) {
+                addLine(std::string(facts::carCode(car)) + " " + std::to_string(f.field), f.address, f.size());
             }
         }
-        for (int n = 0; n < 12; ++n) {
+        for (int n = 0; n < facts::kCarTypeCount; ++n) {
             addLine("car type " + std::to_string(n),
-                    static_cast<std::uint32_t>(kCarTypeTable + n * kCarTypeRecordSize),
-                    static_cast<std::size_t>(kCarTypeRecordSize));
+                    facts::kCarTypeTable + static_cast<std::uint32_t>(n) * facts::kCarTypeRecordSize,
+                    facts::kCarTypeRecordSize);
         }
         return all;
     }

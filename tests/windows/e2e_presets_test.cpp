@@ -102,11 +102,11 @@ TEST_F(E2EPresets, DefaultAllCarsRestoresTheThreeCarsAndTheCarTypeValues) {
     pressPage(kDefaultPage);
     // Everything the restore touches, spoilt.
     for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
-        for (int i = 0; i < fieldCountOf(car); ++i) {
-            if (kFields[static_cast<std::size_t>(i)].type == kTypeByte)
-                game->writeByte(fieldAddress(car, i), 99);
+        for (const facts::FieldFact& f : testing::carFields(car)) {
+            if (f.isByte)
+                game->writeByte(f.address, 99);
             else
-                game->writeFloat(fieldAddress(car, i), 9.5f);
+                game->writeFloat(f.address, 9.5f);
         }
     }
     for (const testing::CarTypeValue& t : testing::kCarTypeValues) {
@@ -118,19 +118,13 @@ TEST_F(E2EPresets, DefaultAllCarsRestoresTheThreeCarsAndTheCarTypeValues) {
 
     press(window.control(Role::DefaultAll));
 
-    struct Car {
-        std::int16_t index;
-        std::span<const double> factory;
-    };
-    const Car cars[] = {{kCarXFG, kXfgFactory}, {kCarXRG, kXrgFactory}, {kCarXRT, kXrtFactory}};
-    for (const Car& car : cars) {
-        for (int i = 0; i < fieldCountOf(car.index); ++i) {
-            SCOPED_TRACE(::testing::Message() << "car " << car.index << ", field " << i);
-            const double factory = car.factory[static_cast<std::size_t>(i)];
-            if (kFields[static_cast<std::size_t>(i)].type == kTypeByte)
-                EXPECT_EQ(gameByte(car.index, i), static_cast<int>(factory));
+    for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
+        for (const facts::FieldFact& f : testing::carFields(car)) {
+            SCOPED_TRACE(::testing::Message() << "car " << car << ", field " << f.field);
+            if (f.isByte)
+                EXPECT_EQ(game->readByte(f.address), f.storedByte());
             else
-                EXPECT_EQ(gameFloat(car.index, i), static_cast<float>(factory));
+                EXPECT_EQ(game->readFloat(f.address), f.storedFloat());
         }
     }
     // A few of them, as the game ships them.

@@ -2,6 +2,9 @@
 // stand-in game: Ctrl+Z arrives as keyboard input, the colours are read back from the window's pixels.
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "e2e_fixture.h"
 #include "painted.h"
@@ -55,6 +58,32 @@ protected:
         SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
     }
     static void pressCtrlZ() { keys({{VK_CONTROL, true}, {'Z', true}, {'Z', false}, {VK_CONTROL, false}}); }
+    static void pressCtrlY() { keys({{VK_CONTROL, true}, {'Y', true}, {'Y', false}, {VK_CONTROL, false}}); }
+    // Ctrl+Z held down: the key repeats before it is let go.
+    static void holdCtrlZ(int repeats) {
+        std::vector<std::pair<WORD, bool>> strokes{{VK_CONTROL, true}};
+        for (int i = 0; i < 1 + repeats; ++i) strokes.push_back({'Z', true});
+        strokes.push_back({'Z', false});
+        strokes.push_back({VK_CONTROL, false});
+        std::vector<INPUT> input;
+        for (const auto& [key, down] : strokes) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = key;
+            i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+            input.push_back(i);
+        }
+        SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+    }
+    // Characters typed on the keyboard into the focused box.
+    static void typeOnKeyboard(std::string_view letters) {
+        for (char c : letters) keys({{static_cast<WORD>(c), true}, {static_cast<WORD>(c), false}});
+    }
+    // Lets the keys arrive and be handled; then a while longer, so that a second action would show.
+    void settle(const std::function<bool()>& done) {
+        pumpLoop(done);
+        pumpLoop([] { return false; }, 20);
+    }
 
     std::wstring title() const {
         wchar_t buffer[256] = {};
@@ -95,6 +124,63 @@ TEST_F(E2EUndo, CtrlZPutsBackWhatApplyWroteAndCtrlZAgainRedoesIt) {
     EXPECT_EQ(title(), L"Morvaine S2 \u2014 Ctrl+Z undoes Apply");
 }
 
+// A box with typing of its own (the preset comment, the car name) takes Ctrl+Z as its own undo, even when
+// nothing waits for Apply: fixing a typo there never undoes the last write into the game.
+TEST_F(E2EUndo, CtrlZInTheCommentOrTheCarNameUndoesTheTypingNotTheGame) {
+    pressPage(kChassisPage);
+    type(window.Data_txt(kWeight), "1000");
+    pressApply();
+    const std::string applied = everythingWritable();
+    constexpr int kPresetsPage = 3;
+    pressPage(kPresetsPage);
+
+    for (HWND box : {window.control(Role::Comment), window.control(Role::CarName)}) {
+        SCOPED_TRACE(text(box));
+        const std::string before = text(box);
+        SetFocus(box);
+        const auto end = static_cast<WPARAM>(before.size());
+        SendMessageW(box, EM_SETSEL, end, static_cast<LPARAM>(end));
+        typeOnKeyboard("QX");
+        pumpLoop([&] { return text(box) == before + "qx"; });
+        ASSERT_EQ(text(box), before + "qx");
+        ASSERT_FALSE(applyEnabled());
+
+        pressCtrlZ();
+        settle([&] { return text(box) == before; });
+
+        EXPECT_EQ(text(box), before);  // the box's own undo
+        EXPECT_EQ(everythingWritable(), applied);
+        EXPECT_EQ(title(), L"Morvaine S2 \u2014 Ctrl+Z undoes Apply");
+    }
+}
+
+// Held down, the key repeats; the game is undone once, not swung between undo and redo.
+TEST_F(E2EUndo, AHeldCtrlZUndoesOnceAndCtrlYRedoes) {
+    pressPage(kChassisPage);
+    HWND weight = window.Data_txt(kWeight);
+    const std::string before = everythingWritable();
+    type(weight, "1000");
+    pressApply();
+    const std::string applied = everythingWritable();
+    SetFocus(weight);
+
+    holdCtrlZ(3);  // four presses in all: an even number, which would leave the game as it was
+    settle([&] { return everythingWritable() == before; });
+
+    EXPECT_EQ(everythingWritable(), before);
+    EXPECT_EQ(title(), L"Morvaine S2 \u2014 Ctrl+Z redoes Apply");
+
+    pressCtrlY();
+    settle([&] { return everythingWritable() == applied; });
+    EXPECT_EQ(everythingWritable(), applied);
+    EXPECT_EQ(title(), L"Morvaine S2 \u2014 Ctrl+Z undoes Apply");
+
+    // Nothing to redo now: Ctrl+Y leaves the game alone.
+    pressCtrlY();
+    settle([] { return false; });
+    EXPECT_EQ(everythingWritable(), applied);
+}
+
 TEST_F(E2EUndo, WhileAnEditWaitsForApplyCtrlZUndoesTheTypingOnly) {
     pressPage(kChassisPage);
     type(window.Data_txt(kWeight), "1000");
@@ -132,6 +218,28 @@ TEST_F(E2EUndo, ANameTurnsBlueWhileItsValueDiffersFromTheFactoryCar) {
     type(weight, factoryWeight + "0");
     EXPECT_EQ(painted(name).count(win::kChangedNameColour), 0);
     EXPECT_EQ(window.tooltipText(weight), tip);
+}
+
+// An item chosen from a list counts from the notification on, although the edit part of the list still
+// shows the previous item then (as on Windows): the factory mark and the bad-input check see the new one.
+TEST_F(E2EUndo, AnItemChosenFromAListIsWhatTheMarksSee) {
+    pressPage(kEnginePage);
+    HWND list = window.Data_cmb(kCylindersList);
+    HWND name = window.control(Role::NameLabel, kCylindersList);
+    const int factory = selection(list);
+    ASSERT_EQ(painted(name).count(win::kChangedNameColour), 0);
+
+    choose(list, factory + 2);
+    EXPECT_GT(painted(name).count(win::kChangedNameColour), 10);
+    EXPECT_EQ(painted(editOf(list)).count(win::kBadInputColour), 0);
+    EXPECT_TRUE(applyEnabled());
+
+    choose(list, factory);
+    EXPECT_EQ(painted(name).count(win::kChangedNameColour), 0);
+
+    // A typed text that is no item still counts as typed.
+    typeKeys(list, "4x");
+    EXPECT_GT(painted(editOf(list)).count(win::kBadInputColour), 50);
 }
 
 TEST_F(E2EUndo, ABoxAnApplyCouldNotTakeTurnsPaleRedAsItIsTyped) {

@@ -22,6 +22,7 @@
 #include "cardata/fields.h"
 #include "painted.h"
 #include "process_resources.h"
+#include "standin/game_facts.h"
 #include "support/fake_game.h"
 
 namespace morvaine::win {
@@ -590,9 +591,9 @@ TEST_F(MainWindowTest, PollDrivesTheStripAndLoadsARecognisedCar) {
 
     game.windowPresent = true;
     game.loadCar("XFG");
-    game.putBytes(static_cast<std::uint32_t>(*kFields[1].xfg), {4});   // Cylinders
-    game.putBytes(static_cast<std::uint32_t>(*kFields[3].xfg), {12});  // Turbo off
-    game.putFloat(static_cast<std::uint32_t>(*kFields[2].xfg), 1298.392f);
+    game.putBytes(facts::fieldAddress(facts::kXFG, 1), {4});   // Cylinders
+    game.putBytes(facts::fieldAddress(facts::kXFG, 3), {12});  // Turbo off
+    game.putFloat(facts::fieldAddress(facts::kXFG, 2), 1298.392f);
     window.poll();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window.gameLampColour(), kLampOnColour);
@@ -867,6 +868,7 @@ TEST_F(MainWindowTest, EnterOnAFocusedButtonPressesIt) {
     // hands the focus on to a control that can take it.
     game.windowPresent = true;
     state.link.LFSpid = game.pid;
+    state.link.LFSstart = game.started;
     window.setApplyEnabled(true);
     HWND apply = window.control(Role::Apply);
     SetFocus(apply);

@@ -82,7 +82,8 @@ private:
         while (!stop_) {
             if (HWND dialog = findBox()) {
                 Box box = read(dialog);
-                if (!box.buttons.empty()) {
+                // Every message of the program has a text; until it is in the box, the box is not ready.
+                if (!box.buttons.empty() && !box.text.empty()) {
                     {
                         std::lock_guard<std::mutex> lock(mutex_);
                         boxes_.push_back(std::move(box));

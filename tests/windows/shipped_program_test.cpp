@@ -11,6 +11,7 @@
 
 #include "cardata/fields.h"
 #include "shipped_program.h"
+#include "standin/game_facts.h"
 #include "standin_process.h"
 
 namespace morvaine {
@@ -60,11 +61,16 @@ HWND waitForDialog(const ShippedProgram& program) {
     return dialog;
 }
 
-// Presses the one button a message box has, after reading it.
+// Presses the one button a message box has, after reading it. The box's window can be found before its
+// text and buttons are in it (Wine 10 shows this), so the reading waits for them.
 ShippedProgram::MessageBoxContent answerMessageBox(const ShippedProgram& program) {
     HWND box = waitForDialog(program);
     if (!box) return {"<no message box>", {}, {}};
-    ShippedProgram::MessageBoxContent content = ShippedProgram::read(box);
+    ShippedProgram::MessageBoxContent content;
+    ShippedProgram::waitFor([&] {
+        content = ShippedProgram::read(box);
+        return !content.text.empty() && !content.buttons.empty();
+    });
     program.click(GetDlgItem(box, IDOK));
     ShippedProgram::waitFor([&] { return !IsWindow(box); });
     return content;
@@ -147,7 +153,7 @@ TEST(ShippedProgram, FindsTheCarByItselfShowsItsValuesAndSavesAPresetBesideItsel
     EXPECT_EQ(box.text, "Error: DataOUT.Format");
     EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
     EXPECT_EQ(program.text(weight), "14.1.1");
-    EXPECT_EQ(game.readFloat(static_cast<std::uint32_t>(kFields[kWeight].xrg)), 14.1f);
+    EXPECT_EQ(game.readFloat(facts::fieldAddress(facts::kXRG, kWeight)), 14.1f);
 
     EXPECT_TRUE(program.answers());
     EXPECT_EQ(program.close(), 0u);
@@ -165,7 +171,7 @@ TEST(ShippedProgram, FollowsTheUsersDecimalSeparator) {
     ASSERT_NO_FATAL_FAILURE(showPage(program, kChassisPage));
     HWND weight = program.control(Role::Field, kWeight);
     HWND apply = program.control(Role::Apply);
-    const auto weightAddress = static_cast<std::uint32_t>(kFields[kWeight].xrg);
+    const std::uint32_t weightAddress = facts::fieldAddress(facts::kXRG, kWeight);
 
     // With a comma for the separator, a point is no part of a number.
     program.setText(weight, "14.5");

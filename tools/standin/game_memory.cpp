@@ -8,37 +8,30 @@
 #include <limits>
 
 #include "base/numbers.h"
-#include "cardata/car_types.h"
-#include "cardata/fields.h"
-#include "game/car_catalogue.h"
-#include "presets/factory_values.h"
 
 namespace morvaine::standin {
 namespace {
 
-constexpr std::int32_t kCarTypeCount = 12;  // records 0..11
 constexpr std::uint32_t kPageSize = 0x1000;
 constexpr NumberFormat kShownFormat{'.'};
 
-std::size_t storedSize(std::int16_t type) { return type == kTypeByte ? 1 : 4; }
-
 // The editor writes into these pages from its own process, so every access goes through volatile bytes.
-volatile std::uint8_t* at(std::int32_t address) {
-    return reinterpret_cast<volatile std::uint8_t*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(address)));
+volatile std::uint8_t* at(std::uint32_t address) {
+    return reinterpret_cast<volatile std::uint8_t*>(static_cast<std::uintptr_t>(address));
 }
 
-void readBytes(std::int32_t address, void* out, std::size_t count) {
+void readBytes(std::uint32_t address, void* out, std::size_t count) {
     auto* bytes = static_cast<std::uint8_t*>(out);
     for (std::size_t i = 0; i < count; ++i) bytes[i] = at(address)[i];
 }
 
-void writeBytes(std::int32_t address, const void* in, std::size_t count) {
+void writeBytes(std::uint32_t address, const void* in, std::size_t count) {
     const auto* bytes = static_cast<const std::uint8_t*>(in);
     for (std::size_t i = 0; i < count; ++i) at(address)[i] = bytes[i];
 }
 
-void writeStored(std::int32_t address, std::int16_t type, double value) {
-    if (type == kTypeByte) {
+void writeStored(std::uint32_t address, bool isByte, double value) {
+    if (isByte) {
         const auto b = static_cast<std::uint8_t>(value);
         writeBytes(address, &b, 1);
     } else {
@@ -52,21 +45,18 @@ struct Range {
     std::uint32_t end;
 };
 
-// The ranges the game's addresses fall in, taken from the same tables the editor uses.
+// The ranges the game's addresses fall in: the three cars' fields, the car-type records, the car code.
 std::array<Range, 3> gameRanges() {
     Range fields{std::numeric_limits<std::uint32_t>::max(), 0};
-    for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
-        for (int i = 0; i < kFieldCount; ++i) {
-            if (auto address = fieldAddress(car, i)) {
-                const auto a = static_cast<std::uint32_t>(*address);
-                fields.begin = std::min(fields.begin, a);
-                fields.end = std::max(fields.end, a + static_cast<std::uint32_t>(storedSize(kFields[i].type)));
-            }
+    for (int car : {facts::kXFG, facts::kXRG, facts::kXRT}) {
+        for (const facts::FieldFact& f : facts::carFields(car)) {
+            fields.begin = std::min(fields.begin, f.address);
+            fields.end = std::max(fields.end, f.address + f.size());
         }
     }
-    const auto types = static_cast<std::uint32_t>(kCarTypeTable);
-    const auto code = static_cast<std::uint32_t>(kCarCodeAddress);
-    return {fields, Range{types, types + kCarTypeCount * kCarTypeRecordSize}, Range{code, code + 3}};
+    const std::uint32_t types = facts::kCarTypeTable;
+    const std::uint32_t code = facts::kCarCodeAddress;
+    return {fields, Range{types, types + facts::kCarTypeCount * facts::kCarTypeRecordSize}, Range{code, code + 3}};
 }
 
 bool isCommitted(std::uint32_t begin, std::uint32_t end) {
@@ -110,61 +100,36 @@ bool placeGameMemory(std::string& error) {
 }
 
 void writeFactoryValues() {
-    for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
-        const auto factory = factoryTable(car);
-        for (std::size_t i = 0; i < factory.size(); ++i) {
-            if (auto address = fieldAddress(car, static_cast<int>(i))) writeStored(*address, kFields[i].type, factory[i]);
-        }
-    }
-    for (const CarTypeWrite& w : kCarTypeWrites) writeStored(w.address, w.type, w.factoryValue);
+    for (int car : {facts::kXFG, facts::kXRG, facts::kXRT})
+        for (const facts::FieldFact& f : facts::carFields(car)) writeStored(f.address, f.isByte, f.factory);
+    for (const facts::CarTypeFact& t : facts::kCarTypeFields) writeStored(t.address, t.isByte, t.factory);
 }
 
 void writeTunedValues() {
     constexpr int kGeneralPower = 5;
     constexpr int kRedline = 8;
-    for (std::int16_t car = kCarXFG; car <= kCarXRT; ++car) {
-        const auto factory = factoryTable(car);
+    for (int car : {facts::kXFG, facts::kXRG, facts::kXRT}) {
         for (int field : {kGeneralPower, kRedline}) {
-            if (auto address = fieldAddress(car, field))
-                writeStored(*address, kFields[static_cast<std::size_t>(field)].type, factory[static_cast<std::size_t>(field)] * 1.1);
+            const facts::FieldFact& f = *facts::findField(car, field);
+            writeStored(f.address, f.isByte, f.factory * 1.1);
         }
     }
 }
 
 std::string carCodeInMemory() {
     std::string code(3, '\0');
-    readBytes(kCarCodeAddress, code.data(), 3);
+    readBytes(facts::kCarCodeAddress, code.data(), 3);
     return code;
 }
 
 void loadCar(std::string_view code) {
     std::array<char, 3> bytes{};
     std::copy_n(code.begin(), std::min<std::size_t>(code.size(), 3), bytes.begin());
-    writeBytes(kCarCodeAddress, bytes.data(), 3);
+    writeBytes(facts::kCarCodeAddress, bytes.data(), 3);
 }
 
-std::optional<std::int32_t> fieldAddress(std::int16_t carIndex, int field) {
-    if (field < 0 || field >= kFieldCount) return std::nullopt;
-    const FieldInfo& f = kFields[static_cast<std::size_t>(field)];
-    switch (carIndex) {
-    case kCarXFG: return f.xfg;
-    case kCarXRG: return f.xrg;
-    case kCarXRT: return f.xrt;
-    default: return std::nullopt;
-    }
-}
-
-std::span<const double> factoryTable(std::int16_t carIndex) {
-    switch (carIndex) {
-    case kCarXFG: return kXfgFactory;
-    case kCarXRG: return kXrgFactory;
-    case kCarXRT: return kXrtFactory;
-    default: return {};
-    }
-}
-
-std::string storedValueText(std::int32_t address, std::int16_t type) {
-    if (type == kTypeByte) {
+std::string storedValueText(std::uint32_t address, bool isByte) {
+    if (isByte) {
         std::uint8_t b = 0;
         readBytes(address, &b, 1);
         return formatInteger(b);
@@ -174,9 +139,13 @@ std::string storedValueText(std::int32_t address, std::int16_t type) {
     return formatSingle(f, kShownFormat);
 }
 
-std::string factoryText(double entry, std::int16_t type) {
-    if (type == kTypeByte) return formatInteger(static_cast<std::uint8_t>(entry));
-    return formatSingle(static_cast<float>(entry), kShownFormat);
+std::string factoryText(const facts::FieldFact& field) {
+    return field.isByte ? formatInteger(field.storedByte()) : formatSingle(field.storedFloat(), kShownFormat);
+}
+
+std::string factoryText(const facts::CarTypeFact& field) {
+    return field.isByte ? formatInteger(static_cast<std::uint8_t>(field.factory))
+                        : formatSingle(static_cast<float>(field.factory), kShownFormat);
 }
 
 }  // namespace morvaine::standin

@@ -1,20 +1,21 @@
 // The stand-in's copy of the game's memory: the pages that hold the three cars' fields, the car-type
 // records and the loaded car's code, placed at the game's own addresses so that the editor reaches them
-// exactly as it reaches the game. The values come from the program's own tables, never from a copy.
+// exactly as it reaches the game. What goes where comes from the stand-in's own table of the game
+// (game_facts.h), never from the editor's maps.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "game_facts.h"
 
 namespace morvaine::standin {
 
 // Commits the pages at the game's addresses; on failure `error` says which range could not be had.
 bool placeGameMemory(std::string& error);
 
-// The three cars' factory values at their address maps and the car-type records' factory values.
+// The three cars' factory values at their addresses and the car-type records' factory values.
 void writeFactoryValues();
 
 // A car as a player tunes it: each editable car's General Power and Redline a tenth above the factory's.
@@ -24,14 +25,10 @@ void writeTunedValues();
 std::string carCodeInMemory();
 void loadCar(std::string_view code);
 
-// Where a field of an editable car (catalogue index 1..3) lives, if that car has the field.
-std::optional<std::int32_t> fieldAddress(std::int16_t carIndex, int field);
-// The factory table of an editable car; empty for any other index.
-std::span<const double> factoryTable(std::int16_t carIndex);
-
-// A value in memory, in its stored form (type 1: a byte, type 4: a 32-bit float), as text.
-std::string storedValueText(std::int32_t address, std::int16_t type);
-// A factory entry as the game stores it, as text.
-std::string factoryText(double entry, std::int16_t type);
+// A value in memory, in its stored form (a byte or a 32-bit float), as text.
+std::string storedValueText(std::uint32_t address, bool isByte);
+// A field's factory value as the game stores it, as text.
+std::string factoryText(const facts::FieldFact& field);
+std::string factoryText(const facts::CarTypeFact& field);
 
 }  // namespace morvaine::standin

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <span>
 #include <string_view>
 
 #include "game/car_catalogue.h"
@@ -71,7 +72,7 @@ std::string printableCode(const std::string& code) {
     return text;
 }
 
-std::string hexAddress(std::int32_t address) {
+std::string hexAddress(std::uint32_t address) {
     char text[16];
     wsprintfA(text, "0x%06X", static_cast<unsigned>(address));
     return text;
@@ -83,15 +84,15 @@ std::wstring widen(std::string_view text) {
     return wide;
 }
 
-// "2- Saloon +15": the record's car type, in the editor's own list texts, and the offset in it.
-std::string carTypePlace(std::int32_t address) {
-    const std::int32_t offset = address - kCarTypeTable;
-    const auto record = static_cast<std::size_t>(offset / kCarTypeRecordSize);
-    std::string label = std::to_string(record);
-    for (const ListInfo& list : kLists)
-        if (list.field == 10 && record < list.items.size()) label = std::string(list.items[record]);
-    return label + " +" + std::to_string(offset % kCarTypeRecordSize);
+// "2 Saloon +15": the record's car type, its label, and the offset in the record.
+std::string carTypePlace(const facts::CarTypeFact& field) {
+    return std::to_string(field.record) + " " +
+           std::string(facts::kCarTypeLabels[static_cast<std::size_t>(field.record)]) + " +" +
+           std::to_string(field.offset);
 }
+
+// Every car with fields names them alike; the rows of the field list take the XRG's.
+constexpr std::span<const facts::FieldFact> kFieldRows = facts::kXrgFields;
 
 void addColumns(HWND list, std::initializer_list<std::pair<const wchar_t*, int>> columns, int dpi) {
     int index = 0;
@@ -195,16 +196,16 @@ void StandinWindow::onCreate() {
         SendMessageW(chooser_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(choiceText(choice)).c_str()));
 
     addColumns(fieldList_, {{L"Field", 112}, {L"Address", 68}, {L"Value", 66}, {L"Factory", 66}}, dpi_);
-    addRows(fieldList_, kFieldCount);
-    for (int i = 0; i < kFieldCount; ++i) setCell(fieldList_, i, 0, std::string(kFields[static_cast<std::size_t>(i)].name));
+    addRows(fieldList_, static_cast<int>(kFieldRows.size()));
+    for (const facts::FieldFact& f : kFieldRows) setCell(fieldList_, f.field, 0, std::string(f.name));
 
     addColumns(typeList_, {{L"Record", 100}, {L"Address", 64}, {L"Value", 50}, {L"Factory", 50}}, dpi_);
-    addRows(typeList_, static_cast<int>(kCarTypeWrites.size()));
-    for (int row = 0; row < static_cast<int>(kCarTypeWrites.size()); ++row) {
-        const CarTypeWrite& w = kCarTypeWrites[static_cast<std::size_t>(row)];
-        setCell(typeList_, row, 0, carTypePlace(w.address));
-        setCell(typeList_, row, 1, hexAddress(w.address));
-        setCell(typeList_, row, 3, factoryText(w.factoryValue, w.type));
+    addRows(typeList_, static_cast<int>(std::size(facts::kCarTypeFields)));
+    for (std::size_t row = 0; row < std::size(facts::kCarTypeFields); ++row) {
+        const facts::CarTypeFact& t = facts::kCarTypeFields[row];
+        setCell(typeList_, static_cast<int>(row), 0, carTypePlace(t));
+        setCell(typeList_, static_cast<int>(row), 1, hexAddress(t.address));
+        setCell(typeList_, static_cast<int>(row), 3, factoryText(t));
     }
 
     refresh();
@@ -228,18 +229,18 @@ void StandinWindow::refresh() {
     const std::string code = carCodeInMemory();
     if (code != shownCode_) showCar(code);
 
-    for (int i = 0; i < kFieldCount; ++i) {
-        const auto address = fieldAddress(shownCar_, i);
-        const std::string text = address ? storedValueText(*address, kFields[static_cast<std::size_t>(i)].type) : "";
+    for (int i = 0; i < facts::kMostFields; ++i) {
+        const facts::FieldFact* f = facts::findField(shownCar_, i);
+        const std::string text = f ? storedValueText(f->address, f->isByte) : "";
         auto& shown = fieldTexts_[static_cast<std::size_t>(i)];
         if (text != shown) {
             setCell(fieldList_, i, 2, text);
             shown = text;
         }
     }
-    for (std::size_t row = 0; row < kCarTypeWrites.size(); ++row) {
-        const CarTypeWrite& w = kCarTypeWrites[row];
-        const std::string text = storedValueText(w.address, w.type);
+    for (std::size_t row = 0; row < std::size(facts::kCarTypeFields); ++row) {
+        const facts::CarTypeFact& t = facts::kCarTypeFields[row];
+        const std::string text = storedValueText(t.address, t.isByte);
         if (text != typeTexts_[row]) {
             setCell(typeList_, static_cast<int>(row), 2, text);
             typeTexts_[row] = text;
@@ -251,26 +252,24 @@ void StandinWindow::refresh() {
 void StandinWindow::showCar(const std::string& code) {
     shownCode_ = code;
     const std::int16_t index = code[0] == '\0' ? 0 : catalogueIndexOf(code);
-    shownCar_ = index;
+    shownCar_ = facts::carOfCode(code);
 
     std::string label;
     if (code[0] == '\0')
-        label = "No car loaded (0 at " + hexAddress(kCarCodeAddress) + ")";
+        label = "No car loaded (0 at " + hexAddress(facts::kCarCodeAddress) + ")";
     else if (index == 0)
         label = "Code " + printableCode(code) + ": not a catalogued car";
-    else if (factoryTable(index).empty())
+    else if (shownCar_ == 0)
         label = "Code " + code + ": " + std::string(kCatalogue[static_cast<std::size_t>(index)].name) + " (not editable)";
     else
         label = "Code " + code + ": " + std::string(kCatalogue[static_cast<std::size_t>(index)].name);
     SetWindowTextW(codeLabel_, widen(label).c_str());
     SendMessageW(chooser_, CB_SETCURSEL, static_cast<WPARAM>(choiceOf(code)), 0);
 
-    const auto factory = factoryTable(index);
-    for (int i = 0; i < kFieldCount; ++i) {
-        const auto address = fieldAddress(index, i);
-        const auto slot = static_cast<std::size_t>(i);
-        setCell(fieldList_, i, 1, address ? hexAddress(*address) : "");
-        setCell(fieldList_, i, 3, address && slot < factory.size() ? factoryText(factory[slot], kFields[slot].type) : "");
+    for (int i = 0; i < facts::kMostFields; ++i) {
+        const facts::FieldFact* f = facts::findField(shownCar_, i);
+        setCell(fieldList_, i, 1, f ? hexAddress(f->address) : "");
+        setCell(fieldList_, i, 3, f ? factoryText(*f) : "");
     }
 }
 

@@ -7,10 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
-#include "cardata/car_types.h"
-#include "cardata/fields.h"
+#include "game_facts.h"
 
 namespace morvaine::standin {
 
@@ -41,9 +41,9 @@ private:
 
     // What the view shows now, so that a refresh touches only the cells that changed.
     std::string shownCode_ = "?";  // no three-byte code looks like this: the first refresh shows the car
-    std::int16_t shownCar_ = 0;    // catalogue index of the shown car, 0 when not catalogued
-    std::array<std::string, kFieldCount> fieldTexts_;
-    std::array<std::string, std::tuple_size_v<decltype(kCarTypeWrites)>> typeTexts_;
+    int shownCar_ = 0;             // the shown car when it has fields (facts::kXFG..kXRT), else 0
+    std::array<std::string, facts::kMostFields> fieldTexts_;
+    std::array<std::string, std::size(facts::kCarTypeFields)> typeTexts_;
 };
 
 }  // namespace morvaine::standin

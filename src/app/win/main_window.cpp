@@ -485,14 +485,14 @@ void MainWindow::onCommand(HWND from, int code) {
         if (code == BN_CLICKED) FRAME_cmd_Click(index);
         break;
     case Role::List:
-        // A choice from the list is the list's selection (at CBN_SELCHANGE the edit part still shows the
-        // previous item on Windows); typing makes the text count. Typing an item's text is choosing that
-        // item; any other text is not a choice.
+        // While a choice from the list is notified, the list's selection is its value: on Windows the edit
+        // part still shows the previous item at CBN_SELCHANGE and takes the new one only afterwards. Typing
+        // an item's text is choosing that item; any other text is not a choice.
         if (code == CBN_SELCHANGE) {
-            setListChosen(index, true);
+            const int outer = std::exchange(notifiedList_, index);
             Data_cmb_Click(index);
+            notifiedList_ = outer;
         } else if (code == CBN_EDITCHANGE) {
-            setListChosen(index, false);
             if (listPosition(index) != -1) Data_cmb_Click(index);
             else marksMayHaveChanged();
         }
@@ -695,19 +695,15 @@ void MainWindow::setFieldText(int index, std::string_view text) {
     if (HWND box = Data_txt(index)) SetWindowTextA(box, std::string(text).c_str());
 }
 
-void MainWindow::setListChosen(int list, bool chosen) {
-    if (list >= 0 && list < kListCount) listChosen_[static_cast<std::size_t>(list)] = chosen;
-}
-
 int MainWindow::listPosition(int list) {
     HWND box = Data_cmb(list);
     if (!box) return -1;
     const auto& items = kLists.at(static_cast<std::size_t>(list)).items;
     const auto selected = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
     const bool inList = selected >= 0 && static_cast<std::size_t>(selected) < items.size();
-    // Chosen from the list (or set by the program): the selection decides, whatever the edit part shows yet.
-    if (listChosen_[static_cast<std::size_t>(list)]) return inList ? selected : -1;
-    // Typed: what the box shows decides. Typing leaves the list's own selection where it was, so the
+    // A choice being notified: the selection, whatever the edit part shows yet.
+    if (list == notifiedList_) return inList ? selected : -1;
+    // Otherwise what the box shows decides. Typing leaves the list's own selection where it was, so the
     // selection counts only while the text is still its item's, and a typed text that is exactly an item
     // is that item.
     const std::string shown = textOf(box);
@@ -721,7 +717,6 @@ void MainWindow::setListPosition(int list, int position) {
     HWND box = Data_cmb(list);
     if (!box) return;
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-    setListChosen(list, true);
     // CB_SETCURSEL does not notify; a change by the program counts as a choice all the same.
     Data_cmb_Click(list);
 }

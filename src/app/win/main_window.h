@@ -152,7 +152,6 @@ private:
     bool undoShortcut(const MSG& msg);
     std::optional<LRESULT> markColour(HDC dc, HWND from);
     void setTooltipText(HWND control, const std::string& text);
-    void setListChosen(int list, bool chosen);
 
     int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
     RECT pixels(const TwipRect& r) const;
@@ -176,8 +175,7 @@ private:
     bool gameLampOn_ = false;
     bool carLampOn_ = false;
     std::array<bool, kPageCount> pageSelected_{};
-    // Per list: its value is its selection (chosen from the list or set by the program), not its typed text.
-    std::array<bool, kListCount> listChosen_{};
+    int notifiedList_ = -1;  // the list whose choice (CBN_SELCHANGE) is being handled
     HWND focusBeforeDeactivation_ = nullptr;
 
     std::array<Font, 6> fonts_;  // by FontRole
