@@ -133,13 +133,21 @@ bool writeAll(int fd, std::string_view data) {
 constexpr unsigned kTemporaryNameAttempts = 64;
 
 // "race.mrv" -> "race.mrv.~1f3a09c2.tmp": the chosen name, a suffix that changes with every attempt.
-FilePath temporaryNameBeside(const FilePath& path, unsigned long long unique) {
+FilePath temporaryNameBeside(const FilePath& path, std::uint32_t unique) {
     char suffix[32];
-    const int length = std::snprintf(suffix, sizeof suffix, ".~%08llx.tmp", unique & 0xFFFFFFFFull);
+    const int length = std::snprintf(suffix, sizeof suffix, ".~%08lx.tmp", static_cast<unsigned long>(unique));
     return withSuffix(path, std::string_view(suffix, static_cast<std::size_t>(length)));
 }
 
 }  // namespace
+
+TemporarySuffixes clockTemporarySuffixes() {
+    // The clock's ticks, spread by a different step at every attempt, so that a taken name is not met again.
+    return [attempt = 0ull]() mutable {
+        const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return static_cast<std::uint32_t>(ticks + ++attempt * 0x9E3779B97F4A7C15ull);
+    };
+}
 
 std::string formatPreset(const EditorState& s, const std::string& comment) {
     std::string out;
@@ -254,10 +262,8 @@ bool DiskPresetFiles::writeFile(const FilePath& path, const std::string& content
     // file of the user's is ever opened for writing but the chosen one, and that only by the final rename.
     FilePath temporary;
     int fd = -1;
-    const unsigned long long seed = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
     for (unsigned attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-        temporary = temporaryNameBeside(path, seed + attempt * 0x9E3779B97F4A7C15ull);
+        temporary = temporaryNameBeside(path, suffixes_());
         fd = openFile(temporary, kCreateNewFlags);
         if (fd < 0 && errno != EEXIST) return false;  // the folder is missing or not ours to write
     }

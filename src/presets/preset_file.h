@@ -10,9 +10,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/file_path.h"
 #include "cardata/editor_state.h"
@@ -36,11 +39,24 @@ public:
     virtual bool writeFile(const FilePath& path, const std::string& content) = 0;
 };
 
+// The eight hexadecimal digits of a save's temporary name "<chosen name>.~xxxxxxxx.tmp": one call per
+// attempt. A name that is taken already is never opened; the save asks for the next suffix, 64 times at
+// most, and then fails.
+using TemporarySuffixes = std::function<std::uint32_t()>;
+TemporarySuffixes clockTemporarySuffixes();
+
 // The real files, through the system's calls.
 class DiskPresetFiles final : public PresetFiles {
 public:
+    // Temporary names from the clock, another one at every attempt.
+    DiskPresetFiles() : DiskPresetFiles(clockTemporarySuffixes()) {}
+    explicit DiskPresetFiles(TemporarySuffixes suffixes) : suffixes_(std::move(suffixes)) {}
+
     std::optional<std::string> readFile(const FilePath& path) override;
     bool writeFile(const FilePath& path, const std::string& content) override;
+
+private:
+    TemporarySuffixes suffixes_;
 };
 
 // The whole file for the current car, as PresetSAVE writes it.

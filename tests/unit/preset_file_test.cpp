@@ -1,5 +1,6 @@
 #include "presets/preset_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,8 +62,7 @@ std::set<std::string> filesIn(const fs::path& folder) {
 using testing::fieldAddress;
 
 bool isCarTypeAddress(std::uint32_t address) {
-    return address >= static_cast<std::uint32_t>(kCarTypeTable) &&
-           address < static_cast<std::uint32_t>(kCarTypeTable + 12 * kCarTypeRecordSize);
+    return address >= facts::kCarTypeTable && address < facts::kCarTypeTable + 12 * facts::kCarTypeRecordSize;
 }
 
 // An XRT preset as the program writes it after reading the game, with a displacement the game does not hold.
@@ -102,14 +102,7 @@ protected:
     // The game running with the car's factory values, the car identified and shown in the editor, as when
     // the Presets page has just been opened; nothing recorded yet.
     void loadCar(std::int16_t car) {
-        const int count = fieldCountOf(car);
-        for (int i = 0; i < count; ++i) {
-            const double entry = car == kCarXFG ? kXfgFactory[i] : car == kCarXRG ? kXrgFactory[i] : kXrtFactory[i];
-            if (kFields[static_cast<std::size_t>(i)].type == kTypeByte)
-                game.memory[fieldAddress(car, i)] = static_cast<std::uint8_t>(entry);
-            else
-                game.putFloat(fieldAddress(car, i), static_cast<float>(entry));
-        }
+        testing::putFactoryCar(game, car);
         game.loadCar(car == kCarXFG ? "XFG" : car == kCarXRG ? "XRG" : "XRT");
         s.car.CARindex = car;
         s.car.CARname = s.car.CARnames[static_cast<std::size_t>(car)];
@@ -210,11 +203,11 @@ TEST_F(PresetFileTest, SaveAndLoadBringTheGameBackToTheSavedValues) {
         ASSERT_TRUE(dialogs.messages.empty());
         const auto saved = game.memory;
 
-        for (int i = 0; i < fieldCountOf(car); ++i) {
-            if (kFields[static_cast<std::size_t>(i)].type == kTypeByte)
-                game.memory[fieldAddress(car, i)] = 1;
+        for (const facts::FieldFact& f : testing::carFields(car)) {
+            if (f.isByte)
+                game.memory[f.address] = 1;
             else
-                game.putFloat(fieldAddress(car, i), 3.0f);
+                game.putFloat(f.address, 3.0f);
         }
         ASSERT_NE(game.memory, saved);
         game.writes.clear();
@@ -224,7 +217,7 @@ TEST_F(PresetFileTest, SaveAndLoadBringTheGameBackToTheSavedValues) {
 
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_EQ(game.memory, saved);
-        EXPECT_EQ(game.writes.size(), static_cast<std::size_t>(fieldCountOf(car)));
+        EXPECT_EQ(game.writes.size(), testing::carFields(car).size());
         for (const auto& w : game.writes) EXPECT_FALSE(isCarTypeAddress(w.address));
         EXPECT_EQ(view.comment, "saved");
         EXPECT_FALSE(view.applyEnabled);
@@ -553,6 +546,89 @@ TEST_F(PresetFileTest, APresetLoadAndASaveCanBeUndone) {
     EXPECT_EQ(game.memory, before);
     EXPECT_EQ(view.fieldTexts[11], "20");
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A save's temporary file is "<chosen name>.~xxxxxxxx.tmp", eight hex digits from the suffix source, one
+// suffix per attempt. These hand out 0x5AFE0000, 0x5AFE0001, ... and count the attempts.
+struct CountedSuffixes {
+    int asked = 0;
+    TemporarySuffixes source() {
+        return [this] { return 0x5AFE0000u + static_cast<std::uint32_t>(asked++); };
+    }
+};
+
+fs::path temporaryName(const fs::path& chosen, std::uint32_t suffix) {
+    char tail[32];
+    std::snprintf(tail, sizeof tail, ".~%08x.tmp", static_cast<unsigned>(suffix));
+    fs::path name = chosen;
+    name += tail;
+    return name;
+}
+
+// Files of the user's that bear the names the save will try first are neither opened nor replaced: the
+// temporary file is created exclusively, and a taken name only makes the save try the next one.
+TEST_F(PresetFileTest, SaveTriesAnotherTemporaryNameWhenOneIsTakenAndLeavesThatFileAlone) {
+    loadCar(kCarXFG);
+    view.comment = "collided";
+    save(folder / "warm-up.mrv");  // the first save's apply settles the game on the editor's values
+    ASSERT_TRUE(dialogs.messages.empty());
+    for (int taken : {1, 5, 63}) {
+        SCOPED_TRACE(std::to_string(taken) + " names taken");
+        const fs::path here = folder / ("taken-" + std::to_string(taken));
+        fs::create_directory(here);
+        const fs::path chosen = here / "race.mrv";
+        writeBytes(chosen, "the old preset\r\n");
+        std::vector<std::string> users;
+        for (int i = 0; i < taken; ++i) {
+            users.push_back(temporaryName(chosen, 0x5AFE0000u + static_cast<std::uint32_t>(i)).filename().string());
+            writeBytes(here / users.back(), "the user's own file " + std::to_string(i));
+        }
+        CountedSuffixes suffixes;
+        DiskPresetFiles colliding(suffixes.source());
+        game.writes.clear();
+
+        dialogs.fileAnswers.push_back(chosen);
+        PresetSAVE(s, view, colliding, folder);
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(suffixes.asked, taken + 1);
+        EXPECT_FALSE(game.writes.empty());  // the save's apply ran
+        for (int i = 0; i < taken; ++i)
+            EXPECT_EQ(readBytes(here / users[static_cast<std::size_t>(i)]), "the user's own file " + std::to_string(i));
+        // The chosen file holds the preset, as a save without any taken name writes it.
+        save(folder / "control.mrv");
+        const std::string preset = readBytes(folder / "control.mrv");
+        EXPECT_EQ(lineOf(preset, 1), "Morvaine, LFS S2 0.5Q");
+        EXPECT_EQ(lineOf(preset, 26), "collided");
+        EXPECT_EQ(readBytes(chosen), preset);
+        std::set<std::string> expected(users.begin(), users.end());
+        expected.insert("race.mrv");
+        EXPECT_EQ(filesIn(here), expected);  // the temporary file became the chosen one
+    }
+}
+
+TEST_F(PresetFileTest, SaveFailsAfterSixtyFourTakenTemporaryNamesAndTouchesNothing) {
+    loadCar(kCarXRG);
+    view.comment = "never written";
+    const fs::path chosen = folder / "race.mrv";
+    writeBytes(chosen, "the old preset\r\n");
+    for (std::uint32_t i = 0; i < 64; ++i)
+        writeBytes(temporaryName(chosen, 0x5AFE0000u + i), "the user's own file " + std::to_string(i));
+    const std::set<std::string> before = filesIn(folder);
+    const auto valuesBefore = s.fields.DataValue;
+    CountedSuffixes suffixes;
+    DiskPresetFiles colliding(suffixes.source());
+
+    dialogs.fileAnswers.push_back(chosen);
+    PresetSAVE(s, view, colliding, folder);
+
+    EXPECT_EQ(dialogs.messages, (std::vector<Message>{{"Error: Preset.PresetLOAD", "Morvaine"}}));
+    EXPECT_EQ(suffixes.asked, 64);
+    expectNothingChanged(valuesBefore);
+    EXPECT_EQ(filesIn(folder), before);
+    EXPECT_EQ(readBytes(chosen), "the old preset\r\n");
+    for (std::uint32_t i = 0; i < 64; ++i)
+        EXPECT_EQ(readBytes(temporaryName(chosen, 0x5AFE0000u + i)), "the user's own file " + std::to_string(i));
 }
 
 }  // namespace
