@@ -145,9 +145,18 @@ protected:
     }
 
     // Choosing an entry with the mouse or the arrow keys, in the order Windows tells it: the selection
-    // moves, and the list tells its parent while its edit part still shows the previous entry (Windows
-    // puts the new one there afterwards; Wine sooner, which would hide a reader of the edit part).
+    // moves, and the list tells its parent while its edit part still shows the previous entry; the new one
+    // reaches the edit part only afterwards (Wine puts it there sooner, which would hide a reader of the
+    // edit part).
     void choose(HWND list, int position) {
+        notifyChoice(list, position);
+        // Setting the text here notifies a change of the edit part, which Windows does not: whatever reads
+        // the list must have read it right during the choice's own notification (notifyChoice alone shows it).
+        SetWindowTextA(editOf(list), std::string(itemText(list, position)).c_str());
+        pump();
+    }
+    // The moment Windows tells the choice: selection moved, the edit part still showing the previous entry.
+    void notifyChoice(HWND list, int position) {
         ASSERT_NE(list, nullptr);
         const std::string previous = text(editOf(list));
         SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
@@ -155,6 +164,13 @@ protected:
         SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
         pump();
+    }
+    static std::string itemText(HWND list, int position) {
+        std::string item(static_cast<std::size_t>(SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(position), 0)) + 1,
+                         '\0');
+        const auto n = SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(item.data()));
+        item.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return item;
     }
 
     // --- What the user sees.

@@ -229,7 +229,7 @@ TEST_F(E2EUndo, AnItemChosenFromAListIsWhatTheMarksSee) {
     const int factory = selection(list);
     ASSERT_EQ(painted(name).count(win::kChangedNameColour), 0);
 
-    choose(list, factory + 2);
+    notifyChoice(list, factory + 2);
     EXPECT_GT(painted(name).count(win::kChangedNameColour), 10);
     EXPECT_EQ(painted(editOf(list)).count(win::kBadInputColour), 0);
     EXPECT_TRUE(applyEnabled());
