@@ -12,6 +12,8 @@
 
 namespace morvaine {
 
+class HistoryRecorder;
+
 // The last user command's writes, as Ctrl+Z puts them back: what the game held before, in which process,
 // with which car loaded.
 struct UndoRecord {
@@ -29,6 +31,8 @@ struct EditorState {
     FieldTables fields;
     std::int16_t LastCAR = 0;  // CARindex at the last poll that found the game
     std::optional<UndoRecord> undo;
+    // Where every write command's entries go (history_entry.h); none, nothing is recorded.
+    HistoryRecorder* history = nullptr;
 
     NumberFormat format() const { return link.format; }
     UserDialogs& dialogs() { return link.dialogs; }

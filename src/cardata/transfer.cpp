@@ -471,11 +471,15 @@ bool boxTakes(BoxRef box, std::string_view text, const FieldValues& loaded, Numb
 }
 
 RoundTripFailure checkRoundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt) {
+    return roundTrip(raw, carIndex, fmt).failure;
+}
+
+RoundTrip roundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt) {
     EditorTexts texts;
-    if (!showAll(raw, texts, fmt)) return RoundTripFailure::NotShown;
-    const TakenValues taken = takeValues(texts, raw, fieldCountOf(carIndex), fmt);
-    if (taken.failed) return RoundTripFailure::NotStored;
-    return RoundTripFailure::None;
+    if (!showAll(raw, texts, fmt)) return {RoundTripFailure::NotShown, {}};
+    TakenValues taken = takeValues(texts, raw, fieldCountOf(carIndex), fmt);
+    if (taken.failed) return {RoundTripFailure::NotStored, {}};
+    return {RoundTripFailure::None, std::move(taken.values)};
 }
 
 }  // namespace morvaine

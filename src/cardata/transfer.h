@@ -49,5 +49,11 @@ bool boxTakes(BoxRef box, std::string_view text, const FieldValues& loaded, Numb
 // the values the car's fields would receive, or why they would not.
 enum class RoundTripFailure { None, NotShown, NotStored };
 RoundTripFailure checkRoundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt);
+// The same, with the values WriteANY would be handed for the car's fields when there is no failure.
+struct RoundTrip {
+    RoundTripFailure failure = RoundTripFailure::None;
+    FieldValues values{};
+};
+RoundTrip roundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt);
 
 }  // namespace morvaine

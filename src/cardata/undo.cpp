@@ -1,12 +1,13 @@
 #include "cardata/undo.h"
 
+#include "cardata/history_entry.h"
 #include "cardata/transfer.h"
 #include "game/car_catalogue.h"
 
 namespace morvaine {
 
 WriteCommand::WriteCommand(EditorState& s, std::string_view name, bool redo)
-    : s_(s), name_(name), redo_(redo), carCode_(readCarCode(s.link)) {
+    : s_(s), name_(name), historyName_(name), redo_(redo), carCode_(readCarCode(s.link)) {
     s_.link.refusedWrites = 0;
     s_.link.journal.emplace();
 }
@@ -15,6 +16,13 @@ WriteCommand::~WriteCommand() {
     WriteJournal journal = std::move(*s_.link.journal);
     s_.link.journal.reset();
     if (journal.places.empty()) return;
+    if (s_.history) {
+        // The history is a record beside the game, never a reason for a command to fail.
+        try {
+            for (HistoryEntry& entry : entriesAfterWrite(s_, journal, historyName_)) s_.history->record(std::move(entry));
+        } catch (...) {
+        }
+    }
     s_.undo = UndoRecord{std::move(name_), redo_, std::move(carCode_), std::move(journal)};
 }
 
@@ -38,6 +46,7 @@ bool undoLastWrite(EditorState& s, EditorView& view) {
     }
     {
         WriteCommand command(s, record.command, !record.redo);
+        command.nameInHistory(record.redo ? "Redo" : "Undo");
         // Last written, first put back: where two places overlap, the older bytes win.
         for (auto place = record.journal.places.rbegin(); place != record.journal.places.rend(); ++place)
             WriteBYTES(s.link, place->address, place->bytes);

@@ -4,6 +4,7 @@
 // WriteCommand, which journals what the game held at each place just before the command's first write
 // there. An undo writes those bytes back -- only into the process they were read from, and only while the
 // same car is loaded -- and journals what it overwrote in turn, so that Ctrl+Z again redoes the command.
+// A command that wrote also leaves its entries in the history (history_entry.h), if the state has one.
 #pragma once
 
 #include <string>
@@ -30,9 +31,13 @@ public:
     WriteCommand(const WriteCommand&) = delete;
     WriteCommand& operator=(const WriteCommand&) = delete;
 
+    // The command as the history names it, when that is more than its name: "Load race.mrv", "Undo".
+    void nameInHistory(std::string_view text) { historyName_ = text; }
+
 private:
     EditorState& s_;
     std::string name_;
+    std::string historyName_;
     bool redo_;
     std::string carCode_;
 };

@@ -15,4 +15,66 @@ bool replaceWith(const FilePath& from, const FilePath& to) {
 
 void removeFile(const FilePath& path) { DeleteFileW(path.c_str()); }
 
+bool makeFolder(const FilePath& path) {
+    return CreateDirectoryW(path.c_str(), nullptr) != 0 || (GetLastError() == ERROR_ALREADY_EXISTS && isFolder(path));
+}
+
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    ~FileHandle() {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+}  // namespace
+
+bool appendWhole(const FilePath& path, std::string_view data) {
+    // With FILE_APPEND_DATA alone every write lands at the end of the file as one piece, whoever else
+    // appends at the same moment; the others may read, append and replace the file meanwhile.
+    FileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return false;
+    while (!data.empty()) {
+        const DWORD piece = static_cast<DWORD>(data.size() < (1u << 30) ? data.size() : (1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file.get(), data.data(), piece, &written, nullptr) || written == 0) return false;
+        data.remove_prefix(written);
+    }
+    return FlushFileBuffers(file.get()) != 0;
+}
+
+std::optional<std::string> readTail(const FilePath& path, std::size_t limit) {
+    if (isFolder(path)) return std::nullopt;
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    if (static_cast<unsigned long long>(size.QuadPart) > limit) {
+        LARGE_INTEGER start{};
+        start.QuadPart = size.QuadPart - static_cast<LONGLONG>(limit);
+        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    // Never more than the limit, even when the file grows while it is read.
+    while (content.size() < limit) {
+        const std::size_t want = limit - content.size() < sizeof buffer ? limit - content.size() : sizeof buffer;
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer, static_cast<DWORD>(want), &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
+        content.append(buffer, got);
+    }
+    return content;
+}
+
 }  // namespace morvaine::disk

@@ -1,7 +1,10 @@
 #include "presets/disk_operations.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,5 +18,53 @@ bool isFolder(const FilePath& path) {
 bool replaceWith(const FilePath& from, const FilePath& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 void removeFile(const FilePath& path) { ::unlink(path.c_str()); }
+
+bool makeFolder(const FilePath& path) { return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && isFolder(path)); }
+
+bool appendWhole(const FilePath& path, std::string_view data) {
+    // O_APPEND moves to the end and writes in one step, so two programs' entries never interleave.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool written = true;
+    while (!data.empty()) {
+        const ssize_t count = ::write(fd, data.data(), data.size());
+        if (count <= 0) {
+            if (count < 0 && errno == EINTR) continue;
+            written = false;
+            break;
+        }
+        data.remove_prefix(static_cast<std::size_t>(count));
+    }
+    written = ::fsync(fd) == 0 && written;
+    return ::close(fd) == 0 && written;
+}
+
+std::optional<std::string> readTail(const FilePath& path, std::size_t limit) {
+    if (isFolder(path)) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> content;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        if (size <= limit || ::lseek(fd, static_cast<off_t>(size - limit), SEEK_SET) >= 0) {
+            content.emplace();
+            char buffer[65536];
+            // Never more than the limit, even when the file grows while it is read.
+            while (content->size() < limit) {
+                const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - content->size()));
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) {
+                    content.reset();
+                    break;
+                }
+                if (got == 0) break;
+                content->append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+    }
+    ::close(fd);
+    return content;
+}
 
 }  // namespace morvaine::disk

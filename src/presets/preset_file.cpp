@@ -72,21 +72,7 @@ private:
     std::string_view rest_;
 };
 
-// A preset written where the other decimal separator is used must still load with its values, so a line
-// that is a number only with this user's separator is taken in this user's form. Anything else, text
-// included, stays exactly as the file has it.
-std::string inUserForm(std::string line, NumberFormat fmt) {
-    if (parseNumber(line, fmt)) return line;
-    std::string converted = line;
-    bool changed = false;
-    for (char& c : converted) {
-        if ((c == '.' || c == ',') && c != fmt.decimalSeparator) {
-            c = fmt.decimalSeparator;
-            changed = true;
-        }
-    }
-    return changed && parseNumber(converted, fmt) ? converted : line;
-}
+
 
 // Files through their descriptors: an exclusive create is the one thing the streams cannot ask for.
 #ifdef _WIN32
@@ -141,6 +127,22 @@ FilePath temporaryNameBeside(const FilePath& path, std::uint32_t unique) {
 
 }  // namespace
 
+// A preset written where the other decimal separator is used must still load with its values, so a line
+// that is a number only with this user's separator is taken in this user's form. Anything else, text
+// included, stays exactly as the file has it.
+std::string presetLineInUserForm(std::string line, NumberFormat fmt) {
+    if (parseNumber(line, fmt)) return line;
+    std::string converted = line;
+    bool changed = false;
+    for (char& c : converted) {
+        if ((c == '.' || c == ',') && c != fmt.decimalSeparator) {
+            c = fmt.decimalSeparator;
+            changed = true;
+        }
+    }
+    return changed && parseNumber(converted, fmt) ? converted : line;
+}
+
 TemporarySuffixes clockTemporarySuffixes() {
     // The clock's ticks, spread by a different step at every attempt, so that a taken name is not met again.
     return [attempt = 0ull]() mutable {
@@ -180,7 +182,73 @@ void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const File
         return;
     }
     WriteCommand command(s, "Save");
+    command.nameInHistory("Save " + fileNameText(*chosen));
     ApplyChanges(s, view);
+}
+
+PresetReading readPreset(const EditorState& s, PresetFiles& files, const FilePath& path) {
+    const NumberFormat fmt = s.format();
+    // The preset is read whole into a copy of the slots, so that no failure leaves half of it anywhere.
+    PresetReading reading;
+    FieldValues preset = s.fields.DataValue;
+    try {
+        const std::optional<std::string> content = files.readFile(path);
+        if (!content || content->size() > kPresetMaxFileSize || content->find('\0') != std::string::npos)
+            throw NotAPreset{};
+
+        LineReader lines(*content);
+        lines.required();  // the header: any text will do
+        const std::string carName = lines.required();
+        const std::int16_t carIndex = toInt16(Value(presetLineInUserForm(lines.required(), fmt)), fmt);
+        if (carIndex != s.car.CARindex) {
+            reading.failure = "Could not load this preset. Select the " + carName + ", and try again.";
+            reading.failureTitle = kWrongCarTitle;
+            return reading;
+        }
+        lines.required();  // the empty separator line
+        for (int i = 0; i < valueLineCount(s.car.CARindex); ++i)
+            preset[static_cast<std::size_t>(i)] = Value(presetLineInUserForm(lines.required(), fmt));
+        reading.comment = lines.next();
+    } catch (const NotAPreset&) {
+        reading.failure = kLoadFailed;
+        reading.failureTitle = kProgramTitle;
+        return reading;
+    } catch (const ConversionError&) {
+        reading.failure = kLoadFailed;
+        reading.failureTitle = kProgramTitle;
+        return reading;
+    }
+    reading.values = std::move(preset);
+    return reading;
+}
+
+std::string_view roundTripMessage(RoundTripFailure failure) {
+    switch (failure) {
+        case RoundTripFailure::None: return {};
+        case RoundTripFailure::NotShown: return kDataInFailure;
+        case RoundTripFailure::NotStored: return kWriteAnyFailure;
+    }
+    return {};
+}
+
+bool loadValues(EditorState& s, EditorView& view, const FieldValues& values, std::string_view command,
+                std::string_view historyName, const std::optional<std::string>& comment) {
+    // Every value must show in the editor and come back from it in a form its field can store; the first
+    // that does not is reported once, nothing is written, and the editor shows the game again.
+    const RoundTripFailure failure = checkRoundTrip(values, s.car.CARindex, s.format());
+    if (failure != RoundTripFailure::None) {
+        s.dialogs().message(roundTripMessage(failure));
+        dataLOAD(s, view);
+        return false;
+    }
+
+    s.fields.DataValue = values;
+    if (comment) view.setPresetComment(*comment);
+    DataIN_format(s, view);
+    WriteCommand write(s, command);
+    write.nameInHistory(historyName);
+    ApplyChanges(s, view);
+    return true;
 }
 
 void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder) {
@@ -188,55 +256,51 @@ void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const File
         s.dialogs().choosePresetFile(FileDialogMode::Open, presetDialogSetup(presetsFolder));
     if (!chosen) return;
 
-    const NumberFormat fmt = s.format();
-    // The preset is read whole into a copy of the slots; DataValue takes it only once all of it is known
-    // to reach the game, so no failure leaves half of a preset anywhere.
-    FieldValues preset = s.fields.DataValue;
-    std::optional<std::string> comment;
-    try {
-        const std::optional<std::string> content = files.readFile(*chosen);
-        if (!content || content->size() > kPresetMaxFileSize || content->find('\0') != std::string::npos)
-            throw NotAPreset{};
+    const PresetReading reading = readPreset(s, files, *chosen);
+    if (!reading.values) {
+        s.dialogs().message(reading.failure, reading.failureTitle);
+        return;
+    }
+    loadValues(s, view, *reading.values, "Load", "Load " + fileNameText(*chosen), reading.comment);
+}
 
-        LineReader lines(*content);
-        lines.required();  // the header: any text will do
-        const std::string carName = lines.required();
-        const std::int16_t carIndex = toInt16(Value(inUserForm(lines.required(), fmt)), fmt);
-        if (carIndex != s.car.CARindex) {
-            s.dialogs().message("Could not load this preset. Select the " + carName + ", and try again.",
-                                kWrongCarTitle);
-            return;
+std::string pathText(const FilePath& path) {
+#ifdef _WIN32
+    // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+    std::string text;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        std::uint32_t c = static_cast<std::uint16_t>(path[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint16_t>(path[++i]) - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
         }
-        lines.required();  // the empty separator line
-        for (int i = 0; i < valueLineCount(s.car.CARindex); ++i) preset[i] = Value(inUserForm(lines.required(), fmt));
-        comment = lines.next();
-    } catch (const NotAPreset&) {
-        s.dialogs().message(kLoadFailed);
-        return;
-    } catch (const ConversionError&) {
-        s.dialogs().message(kLoadFailed);
-        return;
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
+    return text;
+#else
+    return path;
+#endif
+}
 
-    // Every value must show in the editor and come back from it in a form its field can store; the first
-    // that does not is reported once, nothing is written, and the editor shows the game again.
-    switch (checkRoundTrip(preset, s.car.CARindex, fmt)) {
-        case RoundTripFailure::None: break;
-        case RoundTripFailure::NotShown:
-            s.dialogs().message(kDataInFailure);
-            dataLOAD(s, view);
-            return;
-        case RoundTripFailure::NotStored:
-            s.dialogs().message(kWriteAnyFailure);
-            dataLOAD(s, view);
-            return;
-    }
-
-    s.fields.DataValue = std::move(preset);
-    if (comment) view.setPresetComment(*comment);
-    DataIN_format(s, view);
-    WriteCommand command(s, "Load");
-    ApplyChanges(s, view);
+std::string fileNameText(const FilePath& path) {
+    std::size_t start = path.size();
+    while (start > 0 && path[start - 1] != kFolderSeparator && path[start - 1] != FilePathChar('/')) --start;
+    return pathText(path.substr(start));
 }
 
 std::optional<std::string> DiskPresetFiles::readFile(const FilePath& path) {

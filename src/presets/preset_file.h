@@ -20,6 +20,7 @@
 #include "base/file_path.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
+#include "cardata/transfer.h"
 
 namespace morvaine {
 
@@ -62,7 +63,39 @@ private:
 // The whole file for the current car, as PresetSAVE writes it.
 std::string formatPreset(const EditorState& s, const std::string& comment);
 
+// Both name their write command after the file ("Save race.mrv", "Load race.mrv") in the history.
 void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder);
 void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder);
+
+// A preset's values for the loaded car, read as PresetLOAD reads them: the value lines in the user's
+// form in the car's slots (the other slots as DataValue holds them) and the comment, or the message the
+// load shows instead ("PresetLOAD" for a file that is no preset, the wrong-car message with its title).
+struct PresetReading {
+    std::optional<FieldValues> values;
+    std::optional<std::string> comment;
+    std::string failure;       // the message, when there are no values
+    std::string failureTitle;  // its title
+};
+PresetReading readPreset(const EditorState& s, PresetFiles& files, const FilePath& path);
+
+// The load's message for values that would not come back from the editor in their stored form ("" for
+// None): "Error: DataIN.Format" or "Error: LFSapi.WriteANY".
+std::string_view roundTripMessage(RoundTripFailure failure);
+
+// Writes raw values into the loaded car under a preset load's rules: all or nothing (every value shows
+// in the editor and comes back in a form its field stores, or the first failure's message is shown once,
+// nothing is written and the editor shows the game again), the car's fields only, no car-type records,
+// inside a WriteCommand of this name. The editor ends showing what the game holds. False when nothing was
+// written for a failure.
+bool loadValues(EditorState& s, EditorView& view, const FieldValues& values, std::string_view command,
+                std::string_view historyName, const std::optional<std::string>& comment = std::nullopt);
+
+// A value line in this user's form: a number with the other decimal separator takes this user's; anything
+// else stays as it is.
+std::string presetLineInUserForm(std::string line, NumberFormat fmt);
+
+// A path in UTF-8, as messages and the history name it, and its last part alone.
+std::string pathText(const FilePath& path);
+std::string fileNameText(const FilePath& path);
 
 }  // namespace morvaine

@@ -1,4 +1,4 @@
-// The program: the real game link, dialogs and preset files around the main window, and the message
+// The program: the real game link, dialogs, preset files and history around the main window, and the message
 // loop. Closing the window ends the program.
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 #include "platform/locale.h"
 #include "platform/win32_dialogs.h"
 #include "platform/win32_process.h"
+#include "presets/history.h"
 #include "presets/preset_file.h"
 
 namespace {
@@ -41,6 +42,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     morvaine::Win32Dialogs dialogs;
     morvaine::EditorState state(process, dialogs, morvaine::userNumberFormat());
     morvaine::DiskPresetFiles files;
+    // Every write into the game is kept per car in History/<code>.txt, next to Presets.
+    morvaine::DiskHistoryFiles historyFiles;
+    morvaine::History history(historyFiles, morvaine::inFolder(morvaine::programFolder(), "History"), dialogs);
+    state.history = &history;
     morvaine::win::MainWindow window(state, files, morvaine::inFolder(morvaine::programFolder(), "Presets"));
     if (!window.create(instance)) return 1;
     dialogs.setOwner(window.hwnd());

@@ -1,0 +1,153 @@
+// Arbitrary bytes as a history file, read as the history window reads it, and each entry it gives restored
+// into a game that has that car loaded.
+//
+// Beyond "no crash" and bounded time:
+// - every entry returned is well-formed: a car code with fields (XFG, XRG, XRT), a command the history
+//   knows ("Apply", "Load <name>", "Save <name>", the two defaults, "Undo", "Redo", "Restore"), a value per
+//   field of that car and each a number with either separator or the spelling of a NaN or an infinity,
+//   changes in field order within the car's fields;
+// - the count is consistent: every entry and every skipped piece starts at a start line, but for one piece
+//   of text before the first; a text without start lines gives no entry; the entries written out again
+//   read back as the same entries, with nothing skipped;
+// - restoring an entry either writes exactly that car's fields in field order at the game's addresses,
+//   says nothing and leaves one "Restore" entry, or writes nothing at all and says so once.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/status_poll.h"
+#include "cardata/transfer.h"
+#include "presets/history.h"
+#include "reference.h"
+#include "support/car_data.h"
+#include "support/fake_game.h"
+#include "support/recording_view.h"
+
+namespace morvaine {
+namespace {
+
+using testing::FakeGame;
+using testing::RecordingView;
+using testing::ScriptedDialogs;
+
+constexpr std::size_t kMaxRestores = 4;
+
+[[noreturn]] void fail(const char* what, std::size_t entry = 0) {
+    std::fprintf(stderr, "history oracle failed: %s (entry %zu)\n", what, entry);
+    std::abort();
+}
+
+std::int16_t carOf(std::string_view code) {
+    if (code == "XFG") return 1;
+    if (code == "XRG") return 2;
+    if (code == "XRT") return 3;
+    return 0;
+}
+
+bool knownCommand(std::string_view command) {
+    for (std::string_view fixed : {"Apply", "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore"})
+        if (command == fixed) return true;
+    for (std::string_view prefix : {"Load ", "Save "})
+        if (command.size() > prefix.size() && command.substr(0, prefix.size()) == prefix) return true;
+    return false;
+}
+
+bool rawValue(const std::string& text) {
+    if (text == "NaN" || text == "Inf" || text == "-Inf") return true;
+    return fuzzref::readNumber(text, '.') || fuzzref::readNumber(text, ',');
+}
+
+std::size_t startLines(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line == "Morvaine history entry") ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+class KeptEntries final : public HistoryRecorder {
+public:
+    std::vector<HistoryEntry> entries;
+    void record(HistoryEntry entry) override { entries.push_back(std::move(entry)); }
+};
+
+void checkRestore(const HistoryEntry& entry, std::size_t index, char separator) {
+    const std::int16_t car = carOf(entry.carCode);
+    FakeGame game;
+    game.loadCar(entry.carCode);
+    testing::putFactoryCar(game, car);
+    ScriptedDialogs dialogs;
+    EditorState s(game, dialogs, NumberFormat{separator});
+    TABLESinit(s);
+    RecordingView view;
+    GetLFSstatus(s, view, view);
+    if (s.car.CARindex != car || !dialogs.messages.empty() || !game.writes.empty()) fail("the car does not load", index);
+    KeptEntries kept;
+    s.history = &kept;
+
+    const bool restored = restoreEntry(s, view, entry);
+
+    if (!restored) {
+        if (!game.writes.empty()) fail("a refused restore wrote", index);
+        if (dialogs.messages.size() != 1) fail("a refused restore did not say so once", index);
+        if (!kept.entries.empty()) fail("a refused restore left an entry", index);
+        return;
+    }
+    if (!dialogs.messages.empty()) fail("a restore said something", index);
+    const auto fields = testing::carFields(car);
+    if (game.writes.size() != fields.size()) fail("a restore wrote another number of places", index);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (game.writes[i].address != fields[i].address || game.writes[i].bytes.size() != fields[i].size())
+            fail("a restore wrote outside the car's fields or out of order", index);
+    }
+    if (kept.entries.size() != 1 || kept.entries[0].command != "Restore" || kept.entries[0].carCode != entry.carCode)
+        fail("a restore is not an entry of its own", index);
+}
+
+}  // namespace
+}  // namespace morvaine
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace morvaine;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const HistoryReading reading = parseHistory(text);
+
+    for (std::size_t i = 0; i < reading.entries.size(); ++i) {
+        const HistoryEntry& entry = reading.entries[i];
+        const std::int16_t car = carOf(entry.carCode);
+        if (car == 0) fail("an entry without a car that has fields", i);
+        if (!knownCommand(entry.command)) fail("an entry with an unknown command", i);
+        if (entry.time.empty()) fail("an entry without a time", i);
+        if (entry.values.size() != static_cast<std::size_t>(fuzzref::fieldCount(car))) fail("a value count", i);
+        for (const std::string& value : entry.values)
+            if (!rawValue(value)) fail("a value that is no raw value", i);
+        int last = -1;
+        for (const FieldChange& change : entry.changes) {
+            if (change.field <= last || change.field >= fuzzref::fieldCount(car)) fail("a change out of place", i);
+            last = change.field;
+        }
+    }
+
+    const std::size_t starts = startLines(text);
+    if (reading.entries.size() + reading.skipped > starts + 1) fail("more entries and skips than pieces");
+    if (starts == 0 && !reading.entries.empty()) fail("an entry without a start line");
+
+    std::string again;
+    for (auto entry = reading.entries.rbegin(); entry != reading.entries.rend(); ++entry) again += formatHistoryEntry(*entry);
+    const HistoryReading reread = parseHistory(again);
+    if (reread.skipped != 0 || reread.entries != reading.entries) fail("the entries do not read back as themselves");
+
+    const char separator = size > 0 && (data[0] & 1) ? ',' : '.';
+    for (std::size_t i = 0; i < reading.entries.size() && i < kMaxRestores; ++i) checkRestore(reading.entries[i], i, separator);
+    return 0;
+}

@@ -1,0 +1,344 @@
+// The history files: the entry format, a reader that survives any damage, the bound of 1,000 entries per
+// car kept through a temporary file, a folder that cannot be written told once, and Restore.
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/status_poll.h"
+#include "car_transfer_fixture.h"
+#include "cardata/undo.h"
+#include "presets/history.h"
+
+namespace morvaine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fieldAddress;
+using Texts = std::vector<std::string>;
+
+const Texts kXrgValues = {"0",    "4",    "1998",   "12",   "0",     "0.86", "0.55", "0.3",    "7000",
+                          "0.2",  "2",    "942",    "1",    "7",     "1.171429", "0.458", "4", "0.205",
+                          "0.55", "0.1905", "0.19", "0.195", "0.55", "0.1905", "0.18"};
+
+// Entry n of a run: its displacement says which.
+HistoryEntry entryNumber(int n, std::string command = "Apply") {
+    HistoryEntry entry{"2024-05-01 14:03:22", std::move(command), "XRG", kXrgValues, {{4, "0", "1.25"}}};
+    entry.values[2] = std::to_string(n);
+    return entry;
+}
+
+std::string entriesText(int from, int to) {
+    std::string text;
+    for (int n = from; n <= to; ++n) text += formatHistoryEntry(entryNumber(n));
+    return text;
+}
+
+std::vector<std::string> displacements(const HistoryReading& reading) {
+    std::vector<std::string> out;
+    for (const HistoryEntry& entry : reading.entries) out.push_back(entry.values.at(2));
+    return out;
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(HistoryFormat, AnEntryIsItsLinesFromAnEmptyOneToEnd) {
+    HistoryEntry entry{"2024-05-01 14:03:22", "Load race.mrv", "XFG",
+                       {"0", "4", "1298.392", "12", "1,25", "NaN", "-Inf", "0.6", "1", "1", "2", "10.96", "2", "7",
+                        "1.068452", "0.1071429", "6", "0.185", "0.5", "0.1905", "0.1778"},
+                       {{4, "1", "1,25"}, {17, "185", "195"}}};
+
+    EXPECT_EQ(formatHistoryEntry(entry),
+              "\r\nMorvaine history entry\r\ntime 2024-05-01 14:03:22\r\ncommand Load race.mrv\r\ncar XFG\r\n"
+              "value 0 0\r\nvalue 1 4\r\nvalue 2 1298.392\r\nvalue 3 12\r\nvalue 4 1,25\r\nvalue 5 NaN\r\n"
+              "value 6 -Inf\r\nvalue 7 0.6\r\nvalue 8 1\r\nvalue 9 1\r\nvalue 10 2\r\nvalue 11 10.96\r\n"
+              "value 12 2\r\nvalue 13 7\r\nvalue 14 1.068452\r\nvalue 15 0.1071429\r\nvalue 16 6\r\n"
+              "value 17 0.185\r\nvalue 18 0.5\r\nvalue 19 0.1905\r\nvalue 20 0.1778\r\n"
+              "change 4 Boost: 1 \xE2\x86\x92 1,25\r\nchange 17 Tire width (mm): 185 \xE2\x86\x92 195\r\nend\r\n");
+    EXPECT_EQ(changesText(entry), "Boost 1 \xE2\x86\x92 1,25, Tire width (mm) 185 \xE2\x86\x92 195");
+
+    const HistoryReading reading = parseHistory(formatHistoryEntry(entry));
+    EXPECT_EQ(reading.entries, std::vector<HistoryEntry>{entry});
+    EXPECT_EQ(reading.skipped, 0u);
+}
+
+TEST(HistoryFormat, EntriesComeNewestFirstWithEitherLineEnd) {
+    std::string lf = entriesText(1, 3);
+    std::erase(lf, '\r');
+    for (const std::string& text : {entriesText(1, 3), lf}) {
+        const HistoryReading reading = parseHistory(text);
+        EXPECT_EQ(displacements(reading), (Texts{"3", "2", "1"}));
+        EXPECT_EQ(reading.skipped, 0u);
+    }
+    EXPECT_TRUE(parseHistory("").entries.empty());
+}
+
+TEST(HistoryFormat, ADamagedEntryCostsItselfAndNoOther) {
+    // Entries 1..3 with the second one's text changed; the first and third are read, one is skipped.
+    struct Case { const char* what; std::string from; std::string to; };
+    const std::vector<Case> cases = {
+        {"no end", "end\r\n", ""},
+        {"a value line missing", "value 24 0.18\r\n", ""},
+        {"a value out of order", "value 3 12\r\nvalue 4 0", "value 4 0\r\nvalue 3 12"},
+        {"a value that is no number", "value 11 942", "value 11 heavy"},
+        {"an empty value", "value 11 942", "value 11 "},
+        {"an unknown command", "command Apply", "command Format C:"},
+        {"a bare Load", "command Apply", "command Load "},
+        {"a car without fields", "car XRG", "car FZR"},
+        {"no time", "time 2024-05-01 14:03:22", "time "},
+        {"a change beyond the fields", "change 4 ", "change 25 "},
+        {"a change without its arrow", "\xE2\x86\x92", "->"},
+        {"a NUL in a change", "1.25\r\nend", std::string("1.2\0", 4) + "5\r\nend"},
+        {"not UTF-8", "command Apply", "command Load r\xFF" "ce.mrv"},
+        {"a line after its end", "end\r\n", "end\r\nmore\r\n"},
+        {"a line far too long", "value 11 942", "value 11 942" + std::string(5000, '0')},
+        {"cut in the middle of a line, the next appended", "value 12 1\r\nvalue 13 7\r\nvalue 14 1.171429\r\nvalue 15 0.458\r\nvalue 16 4\r\nvalue 17 0.205\r\nvalue 18 0.55\r\nvalue 19 0.1905\r\nvalue 20 0.19\r\nvalue 21 0.195\r\nvalue 22 0.55\r\nvalue 23 0.1905\r\nvalue 24 0.18\r\nchange 4 Boost: 0 \xE2\x86\x92 1.25\r\nend\r\n", "value 12 1\r\nval"},
+    };
+    const std::string first = formatHistoryEntry(entryNumber(1));
+    const std::string second = formatHistoryEntry(entryNumber(2));
+    const std::string third = formatHistoryEntry(entryNumber(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = second;
+        const std::size_t at = damaged.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, c.from.size(), c.to);
+
+        const HistoryReading reading = parseHistory(first + damaged + third);
+
+        EXPECT_EQ(displacements(reading), (Texts{"3", "1"}));
+        EXPECT_EQ(reading.skipped, 1u);
+    }
+}
+
+TEST(HistoryFormat, TextOutsideTheEntriesIsOneSkippedPieceEach) {
+    struct Case { std::string text; Texts read; std::size_t skipped; };
+    const std::vector<Case> cases = {
+        {"the rest of a cut entry\r\nvalue 3 1\r\nend\r\n" + entriesText(1, 2), {"2", "1"}, 1},
+        {"\r\n\r\n" + entriesText(1, 1) + "\r\n\r\n", {"1"}, 0},
+        {std::string(100000, 'x'), {}, 1},
+        {std::string(1000, '\n'), {}, 0},
+        {"Morvaine history entry\r\nMorvaine history entry\r\n" + entriesText(5, 5), {"5"}, 2},
+    };
+    for (const Case& c : cases) {
+        const HistoryReading reading = parseHistory(c.text);
+        EXPECT_EQ(displacements(reading), c.read);
+        EXPECT_EQ(reading.skipped, c.skipped);
+    }
+}
+
+// A history in a folder of its own, with a clock that counts.
+class HistoryTest : public testing::CarTransferTest {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() /
+               ("morvaine-history-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(root);
+        folder = root / "History";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    History historyIn(const fs::path& where, HistoryFiles& files) {
+        return History(files, where.native(), dialogs, [this] { return "2024-05-01 14:00:" + std::to_string(++ticks); });
+    }
+
+    fs::path root;
+    fs::path folder;
+    int ticks = 0;
+    DiskHistoryFiles disk;
+};
+
+TEST_F(HistoryTest, EntriesAreAppendedToTheCarsFileInAFolderMadeWhenMissing) {
+    History history = historyIn(folder, disk);
+    for (int n = 1; n <= 3; ++n) history.record(entryNumber(n));
+    HistoryEntry other = entryNumber(9);
+    other.carCode = "XRT";
+    history.record(other);
+
+    const HistoryReading reading = history.read("XRG");
+    EXPECT_EQ(displacements(reading), (Texts{"3", "2", "1"}));
+    EXPECT_EQ(reading.entries[0].time, "2024-05-01 14:00:3");
+    EXPECT_EQ(readBytes(folder / "XRG.txt"), [] {
+        std::string text;
+        for (int n = 1; n <= 3; ++n) {
+            HistoryEntry entry = entryNumber(n);
+            entry.time = "2024-05-01 14:00:" + std::to_string(n);
+            text += formatHistoryEntry(entry);
+        }
+        return text;
+    }());
+    EXPECT_EQ(displacements(history.read("XRT")), Texts{"9"});
+    EXPECT_TRUE(history.read("XFG").entries.empty());
+    EXPECT_TRUE(history.read("../XRG").entries.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(HistoryTest, TwoRunningCopiesKeepEachOthersEntries) {
+    DiskHistoryFiles otherDisk;
+    History one = historyIn(folder, disk);
+    History two = historyIn(folder, otherDisk);
+    for (int n = 1; n <= 6; ++n) (n % 2 ? one : two).record(entryNumber(n));
+    EXPECT_EQ(displacements(one.read("XRG")), (Texts{"6", "5", "4", "3", "2", "1"}));
+}
+
+TEST_F(HistoryTest, TheThousandAndFirstEntryDropsTheOldestThroughATemporaryFile) {
+    fs::create_directories(folder);
+    writeBytes(folder / "XRG.txt", entriesText(1, 1000));
+    std::vector<std::uint32_t> suffixes;
+    DiskHistoryFiles files([&suffixes] {
+        suffixes.push_back(0x1f3a09c2u + static_cast<std::uint32_t>(suffixes.size()));
+        return suffixes.back();
+    });
+    History history = historyIn(folder, files);
+
+    history.record(entryNumber(1001));
+
+    const HistoryReading reading = history.read("XRG");
+    ASSERT_EQ(reading.entries.size(), 1000u);
+    EXPECT_EQ(reading.entries.front().values[2], "1001");
+    EXPECT_EQ(reading.entries.back().values[2], "2");
+    EXPECT_EQ(reading.skipped, 0u);
+    EXPECT_EQ(suffixes.size(), 1u);  // the new file was made under a temporary name first
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"XRG.txt"});
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(HistoryTest, AReplacementThatFailsLeavesTheOldFileWhole) {
+    fs::create_directories(folder);
+    writeBytes(folder / "XRG.txt", entriesText(1, 1000));
+    // Every temporary name the replacement may try is taken already.
+    DiskHistoryFiles files([] { return 0xABCDEF01u; });
+    writeBytes(folder / "XRG.txt.~abcdef01.tmp", "someone else's");
+    History history = historyIn(folder, files);
+
+    history.record(entryNumber(1001));
+    history.record(entryNumber(1002));
+
+    const HistoryReading reading = history.read("XRG");
+    EXPECT_EQ(reading.entries.size(), 1002u);
+    EXPECT_EQ(reading.entries.back().values[2], "1");
+    EXPECT_EQ(readBytes(folder / "XRG.txt.~abcdef01.tmp"), "someone else's");
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(HistoryTest, OnlyTheEndOfAHugeFileIsRead) {
+    fs::create_directories(folder);
+    writeBytes(folder / "XRG.txt", entriesText(1, 2) + std::string(kHistoryMaxRead, 'x') + entriesText(3, 4));
+    History history = historyIn(folder, disk);
+
+    const HistoryReading reading = history.read("XRG");
+
+    EXPECT_EQ(displacements(reading), (Texts{"4", "3"}));
+    EXPECT_EQ(reading.skipped, 1u);
+}
+
+TEST_F(HistoryTest, AFolderThatCannotBeWrittenCostsTheHistoryNotTheWriteAndIsToldOnce) {
+    writeBytes(root / "History", "a file where the folder should be");
+    History history = historyIn(folder, disk);
+    putCar(game, kCarXRG, testing::factoryLike(kCarXRG));
+    loadFromGame(kCarXRG);
+    GetLFSstatus(state, view, view);
+    state.history = &history;
+
+    for (const char* weight : {"1000", "1100"}) {
+        view.fieldTexts[11] = weight;
+        Apply_btn_Click(state, view);
+        EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 11)), std::stof(weight));
+    }
+
+    EXPECT_EQ(dialogs.texts(),
+              Texts{"The history could not be saved: " + folder.string() + " cannot be written."});
+}
+
+class RestoreTest : public HistoryTest {
+protected:
+    void SetUp() override {
+        HistoryTest::SetUp();
+        putCar(game, kCarXRG, testing::factoryLike(kCarXRG));
+        loadFromGame(kCarXRG);
+        GetLFSstatus(state, view, view);
+        game.writes.clear();
+        dialogs.messages.clear();
+    }
+};
+
+TEST_F(RestoreTest, WritesTheEntrysValuesIntoTheCarUndoablyAndIsAnEntryItself) {
+    History history = historyIn(folder, disk);
+    state.history = &history;
+    HistoryEntry entry = entryNumber(1850);
+    entry.values[8] = "7500";
+    entry.values[12] = "2";
+
+    ASSERT_TRUE(restoreEntry(state, view, entry));
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(game.writes.size(), 25u);  // the car's fields, in order, and nothing else
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(game.writes[static_cast<std::size_t>(i)].address, fieldAddress(kCarXRG, i));
+    EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 2)), 1850.0f);
+    EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 8)), 7500.0f);
+    EXPECT_EQ(game.byteAt(fieldAddress(kCarXRG, 12)), 2);
+    EXPECT_EQ(view.fieldTexts[2], "1850");
+    EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Restore");
+    const HistoryReading reading = history.read("XRG");
+    ASSERT_EQ(reading.entries.size(), 1u);
+    EXPECT_EQ(reading.entries[0].command, "Restore");
+    EXPECT_EQ(reading.entries[0].values[2], "1850");
+
+    undoLastWrite(state, view);
+    EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 2)), 1998.0f);
+}
+
+TEST_F(RestoreTest, WritesNothingWhenTheEntryWouldNotLoadOrIsNotForTheGameNow) {
+    struct Case {
+        const char* what;
+        void (*change)(testing::FakeGame&, HistoryEntry&);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"an entry of another car", [](testing::FakeGame&, HistoryEntry& e) { e.carCode = "XRT"; },
+         std::string(kRestoreOtherCar)},
+        {"another car in the game", [](testing::FakeGame& g, HistoryEntry&) { g.loadCar("XRT"); },
+         std::string(kRestoreOtherCar)},
+        {"the game closed", [](testing::FakeGame& g, HistoryEntry&) { g.windowPresent = false; },
+         std::string(kRestoreNoGame)},
+        {"the game restarted", [](testing::FakeGame& g, HistoryEntry&) { g.started = 2000; },
+         std::string(kRestoreNoGame)},
+        {"a byte of 256", [](testing::FakeGame&, HistoryEntry& e) { e.values[13] = "256"; }, "Error: LFSapi.WriteANY"},
+        {"a list value beyond its items", [](testing::FakeGame&, HistoryEntry& e) { e.values[12] = "9"; },
+         "Error: DataIN.Format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HistoryEntry entry = entryNumber(1850);
+        c.change(game, entry);
+
+        EXPECT_FALSE(restoreEntry(state, view, entry));
+
+        EXPECT_EQ(dialogs.texts(), Texts{c.message});
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 2)), 1998.0f);
+        game.loadCar("XRG");
+        game.windowPresent = true;
+        game.started = 1000;
+        dialogs.messages.clear();
+    }
+}
+
+}  // namespace
+}  // namespace morvaine
