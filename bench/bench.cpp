@@ -1,7 +1,8 @@
 // Morvaine's costs under a stop-watch, against the stand-in game: a car load, one poll tick and an Apply
 // through the real Win32 process adapter, each beside a bare loop that makes exactly the same Win32 calls
 // with nothing of ours around them; and the time from process start to a visible window, Morvaine beside
-// a bare window program. Prints median and spread; the ratios are ours / bare, from the same run.
+// a bare window program; and a comparison with a preset and the opening of a history of 1,000 entries
+// beside a preset load. Prints median and spread; the ratios are ours / bare, from the same run.
 //
 //   bench.exe [repetitions]        (run by scripts/bench under Wine; morvaine.exe, standin.exe and
 //                                   bare_window.exe are looked for beside it)
@@ -24,6 +25,9 @@
 #include "cardata/transfer.h"
 #include "platform/locale.h"
 #include "platform/win32_process.h"
+#include "presets/compare.h"
+#include "presets/history.h"
+#include "presets/preset_file.h"
 #include "windows/standin_process.h"
 
 namespace morvaine::bench {
@@ -172,13 +176,15 @@ public:
     void setCarName(std::string_view) override {}
 };
 
-// A message box would stop the clock; any message at all makes the run worthless.
+// A message box would stop the clock; any message at all makes the run worthless. The file dialog hands out
+// the one preset the benchmark made, if any.
 class FailingDialogs final : public UserDialogs {
 public:
+    std::optional<FilePath> presetFile;
     void message(std::string_view text, std::string_view) override {
         throw std::runtime_error("the editor showed a message: " + std::string(text));
     }
-    std::optional<FilePath> choosePresetFile(FileDialogMode, const FileDialogSetup&) override { return std::nullopt; }
+    std::optional<FilePath> choosePresetFile(FileDialogMode, const FileDialogSetup&) override { return presetFile; }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -324,6 +330,52 @@ void compareStart(int repetitions) {
     printPair("(e) start to waiting for input", oursIdle, bareIdle, 1.5, "ms", 1.0);
 }
 
+// What a player waits for around presets and the history, each the median of its runs: a preset load
+// (read, check, write into the game and read back), a comparison of the same preset with the game, and
+// reading a history of 1,000 entries (the bound) for the window.
+void compareFiles(EditorState& s, HeldView& view, FailingDialogs& dialogs, int repetitions) {
+    const FilePath folder = inFolder(programFolder(), "bench-files");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    DiskPresetFiles files;
+    const FilePath preset = inFolder(folder, "bench.mrv");
+    if (!files.writeFile(preset, formatPreset(s, "")))
+        throw std::runtime_error("cannot write a preset beside bench.exe");
+    dialogs.presetFile = preset;
+    std::vector<double> loadMs, compareMs, historyMs;
+
+    DiskHistoryFiles historyFiles;
+    History history(historyFiles, folder, dialogs, [] { return std::string("2026-01-01 12:00:00"); });
+    HistoryEntry entry{"2026-01-01 12:00:00", "Apply", "XRG", {}, {{11, "14.1", "1000"}}};
+    for (int i = 0; i < fieldCountOf(kCarXRG); ++i) entry.values.push_back(toText(s.fields.DataValue[static_cast<std::size_t>(i)], s.format()));
+    std::string content;
+    for (std::size_t i = 0; i < kHistoryLimit; ++i) content += formatHistoryEntry(entry);
+    if (!files.writeFile(history.fileOf("XRG"), content)) throw std::runtime_error("cannot write a history file");
+
+    for (int i = 0; i < std::max(5, repetitions); ++i) {
+        double t = nowMs();
+        PresetLOAD(s, view, files, folder);
+        loadMs.push_back(nowMs() - t);
+        t = nowMs();
+        const Comparison c = compareWithPreset(s, files, preset);
+        compareMs.push_back(nowMs() - t);
+        if (!c.done()) throw std::runtime_error("the comparison failed: " + c.problem);
+        t = nowMs();
+        const HistoryReading read = history.read("XRG");
+        historyMs.push_back(nowMs() - t);
+        if (read.entries.size() != kHistoryLimit) throw std::runtime_error("the history did not read whole");
+    }
+    auto line = [](const char* what, const std::vector<double>& ms) {
+        const Spread sp = spreadOf(ms);
+        std::printf("%-34s %9.3f ms (p10 %9.3f, p90 %9.3f)\n", what, sp.median, sp.p10, sp.p90);
+    };
+    line("(f) preset load", loadMs);
+    line("(f) compare the preset with the game", compareMs);
+    line("(f) read a history of 1,000 entries", historyMs);
+    DeleteFileW(preset.c_str());
+    DeleteFileW(history.fileOf("XRG").c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 int run(int repetitions) {
     testing::StandinProcess game("--car XRG");
 
@@ -368,6 +420,7 @@ int run(int repetitions) {
     view.setFieldText(kWeightField, weight);
     apply();
 
+    compareFiles(s, view, dialogs, repetitions / 4);
     compareStart(std::max(5, repetitions / 20));
     return 0;
 }
