@@ -254,14 +254,16 @@ bool loadValues(EditorState& s, EditorView& view, const FieldValues& values, std
 void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder) {
     std::optional<FilePath> chosen =
         s.dialogs().choosePresetFile(FileDialogMode::Open, presetDialogSetup(presetsFolder));
-    if (!chosen) return;
+    if (chosen) loadPresetFile(s, view, files, *chosen);
+}
 
-    const PresetReading reading = readPreset(s, files, *chosen);
+void loadPresetFile(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& path) {
+    const PresetReading reading = readPreset(s, files, path);
     if (!reading.values) {
         s.dialogs().message(reading.failure, reading.failureTitle);
         return;
     }
-    loadValues(s, view, *reading.values, "Load", "Load " + fileNameText(*chosen), reading.comment);
+    loadValues(s, view, *reading.values, "Load", "Load " + fileNameText(path), reading.comment);
 }
 
 std::string pathText(const FilePath& path) {

@@ -66,6 +66,8 @@ std::string formatPreset(const EditorState& s, const std::string& comment);
 // Both name their write command after the file ("Save race.mrv", "Load race.mrv") in the history.
 void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder);
 void PresetLOAD(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder);
+// The load of PresetLOAD for a file already chosen (the compare window's Load).
+void loadPresetFile(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& path);
 
 // A preset's values for the loaded car, read as PresetLOAD reads them: the value lines in the user's
 // form in the car's slots (the other slots as DataValue holds them) and the comment, or the message the

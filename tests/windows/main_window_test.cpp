@@ -274,6 +274,9 @@ TEST_F(MainWindowTest, CaptionsNamesAndTooltipsCarryTheirExactTexts) {
     EXPECT_EQ(textOf(window.control(Role::Apply)), "Apply");
     EXPECT_EQ(textOf(window.control(Role::LoadPreset)), "Load");
     EXPECT_EQ(textOf(window.control(Role::SavePreset)), "Save");
+    EXPECT_EQ(textOf(window.control(Role::ComparePreset)), "Compare...");
+    EXPECT_EQ(textOf(window.control(Role::CompareFactory)), "Compare with factory");
+    EXPECT_EQ(textOf(window.control(Role::ShowHistory)), "History...");
     EXPECT_EQ(textOf(window.control(Role::DefaultCar)), "Default Selected Car");
     EXPECT_EQ(textOf(window.control(Role::DefaultAll)), "Default All Cars");
     EXPECT_EQ(textOf(window.control(Role::RearGroup)), "Tire Rear");
@@ -643,9 +646,10 @@ TEST_F(MainWindowTest, ATickArrivingWhileAMessageBoxIsOpenIsDropped) {
         EXPECT_EQ(lookupsDuringMessage, 0) << c.what;
     }
 
-    // The user's commands, each while its file dialog or its message is open: a preset save or load
-    // asks for a file; Apply and the restores are told that the game they would write is gone (the
-    // process the editor knows no longer owns the game's window).
+    // The user's commands, each while its file dialog or its message is open: a preset save, load or
+    // comparison asks for a file; Apply, the restores and the comparison with the factory values are told
+    // that the game they would write or read is gone (the process the editor knows no longer owns the
+    // game's window).
     struct Command {
         const char* what;
         Role button;
@@ -654,6 +658,8 @@ TEST_F(MainWindowTest, ATickArrivingWhileAMessageBoxIsOpenIsDropped) {
     const Command commands[] = {
         {"Save", Role::SavePreset, 3},
         {"Load", Role::LoadPreset, 3},
+        {"Compare...", Role::ComparePreset, 3},
+        {"Compare with factory", Role::CompareFactory, 3},
         {"Default Selected Car", Role::DefaultCar, 4},
         {"Default All Cars", Role::DefaultAll, 4},
         {"Apply", Role::Apply, 0},

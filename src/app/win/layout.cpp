@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "cardata/field_names.h"
+
 namespace morvaine::win {
 
 namespace {
@@ -24,9 +26,11 @@ constexpr TwipRect listBox(int top) { return {kInputLeft, top, 920, 345}; }
 // A name of the name column, level with the input beside it and stopping short of it.
 constexpr int kNameLeft = 60;
 constexpr int kNameWidth = 1815;
-constexpr ControlSpec name(int page, int field, std::string_view text, TwipRect input) {
+// Its caption is the field's display name.
+constexpr ControlSpec name(int page, int field, TwipRect input) {
     return {NameLabel, field, {Page, page},
-            {kNameLeft, input.top, std::min(kNameWidth, input.left - kNameLeft), input.height}, Lucida825, text, {}};
+            {kNameLeft, input.top, std::min(kNameWidth, input.left - kNameLeft), input.height}, Lucida825,
+            kFieldNames[static_cast<std::size_t>(field)], {}};
 }
 
 constexpr int kPageButtonWidth = 930;
@@ -65,52 +69,52 @@ const auto kLayout = std::to_array<ControlSpec>({
 
     // Engine.
     {List, 0, page(0), listBox(300), Comic825, "", {}},
-    name(0, 0, "EngineType", listBox(300)),
+    name(0, 0, listBox(300)),
     {List, 1, page(0), listBox(630), Comic825, "", {}},
-    name(0, 1, "Cylinders", listBox(630)),
+    name(0, 1, listBox(630)),
     {Field, 2, page(0), textBox(960), Comic825, "0", "Enter value in cubic centimeter (cc)"},
-    name(0, 2, "Displacement", textBox(960)),
+    name(0, 2, textBox(960)),
     {List, 2, page(0), listBox(1290), Comic825, "", {}},
-    name(0, 3, "Turbo", listBox(1290)),
+    name(0, 3, listBox(1290)),
     {Field, 4, page(0), textBox(1620), Comic825, "0", "Enter value in bar. 1 bar is about 14.5 psi."},
-    name(0, 4, "Boost", textBox(1620)),
+    name(0, 4, textBox(1620)),
     {Field, 5, page(0), textBox(1950), Comic825, "0",
      "Affects general power of engine. Use small changes (ex: add/sub 0.1)"},
-    name(0, 5, "General Power", textBox(1950)),
+    name(0, 5, textBox(1950)),
     {Field, 6, page(0), textBox(2280), Comic825, "0",
      "Affects rpm range between bhp and torque peaks of engine. Use small changes (ex: add/sub 0.10)."},
-    name(0, 6, "PowerBand Width", textBox(2280)),
+    name(0, 6, textBox(2280)),
     {Field, 7, page(0), textBox(2610), Comic825, "0",
      "Affects bhp versus torque peaks of engine. Use small changes (ex: add/sub 0.10). "},
-    name(0, 7, "PowerCurve", textBox(2610)),
+    name(0, 7, textBox(2610)),
     {Field, 8, page(0), textBox(2940), Comic825, "0",
      "Affects maximum rpm before damage of engine. Use small changes (ex: add/sub 0.1)"},
-    name(0, 8, "Redline", textBox(2940)),
+    name(0, 8, textBox(2940)),
     {Field, 9, page(0), textBox(3270), Comic825, "0",
      "Affects time to reach max rpm of engine. Use small changes (ex: add/sub 0.1)"},
-    name(0, 9, "Revtime", textBox(3270)),
+    name(0, 9, textBox(3270)),
 
     // Chassis. The name column leaves MaxGears and the engine position apart, as the boxes are.
     {List, 3, page(1), {1260, 290, 1455, 345}, Comic825, "", "Select various cartypes. 4 and 5 use slicks."},
-    name(1, 10, "CarType", {1260, 290, 1455, 345}),
+    name(1, 10, {1260, 290, 1455, 345}),
     {Field, 11, page(1), textBox(630), Comic825, "0",
      "Affects general weight of vehicle. Use small changes (ex: add/sub 0.1)"},
-    name(1, 11, "Weight", textBox(630)),
+    name(1, 11, textBox(630)),
     {List, 4, page(1), listBox(960), Comic825, "", {}},
-    name(1, 12, "Drivetrain", listBox(960)),
+    name(1, 12, listBox(960)),
     {Field, 13, page(1), textBox(1290), Comic825, "0",
      "Add reverse and neutral (R + N + forward gears). Ex: 8 = 6speed"},
-    name(1, 13, "MaxGears", textBox(1290)),
+    name(1, 13, textBox(1290)),
     {Field, 14, page(1), textBox(1960), Comic825, "0",
      "Affects engine position in car. Value is in meters. Use graph below to help visualize."},
-    name(1, 14, "EnginePos  (F/R)", textBox(1960)),
+    name(1, 14, textBox(1960)),
     {Field, 15, page(1), textBox(2290), Comic825, "0", {}},
-    name(1, 15, "EnginePos  (U/D)", textBox(2290)),
+    name(1, 15, textBox(2290)),
     {Picture, 0, page(1), {80, 2730, 2610, 1000}, Gui, "", {}},
 
     // Wheels. The rim widths are carried in hidden boxes; nothing shows them.
     {List, 5, page(2), {1800, 315, 920, 345}, Comic825, "", "Total amount of spokes on wheels"},
-    {NameLabel, 16, page(2), {kNameLeft, 420, 1740, 255}, Lucida825, "SpokeNum", {}},
+    {NameLabel, 16, page(2), {kNameLeft, 420, 1740, 255}, Lucida825, kFieldNames[16], {}},
     {RearGroup, 0, page(2), {180, 1020, 2535, 735}, Gui, "Tire Rear", {}},
     {Tyre, 3, kRear, {120, 300, 735, 315}, Gui, "", kTyreWidthTip},
     {Tyre, 4, kRear, {1020, 300, 495, 315}, Gui, "", kTyreProfileTip},
@@ -125,6 +129,9 @@ const auto kLayout = std::to_array<ControlSpec>({
     // Presets.
     {CommentLabel, 0, page(3), {60, 1020, 2655, 255}, Lucida825, "Enter Preset comments:", {}},
     {Comment, 0, page(3), {120, 1380, 2535, 975}, Gui, "", {}},
+    {ComparePreset, 0, page(3), {120, 2460, 1035, 345}, Arial9, "Compare...", {}},
+    {ShowHistory, 0, page(3), {1620, 2460, 1035, 345}, Arial9, "History...", {}},
+    {CompareFactory, 0, page(3), {120, 2880, 2535, 345}, Arial9, "Compare with factory", {}},
     {LoadPreset, 0, page(3), {120, 3300, 1035, 375}, Arial975, "Load", {}},
     {SavePreset, 0, page(3), {1620, 3300, 1035, 375}, Arial975, "Save", {}},
 

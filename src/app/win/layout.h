@@ -43,6 +43,9 @@ enum class Role {
     Comment,       // PresetCmt_txt
     LoadPreset,    // LoadPreset_btn
     SavePreset,    // SavePreset_btn
+    ComparePreset,   // "Compare...": a preset file against the game
+    CompareFactory,  // "Compare with factory"
+    ShowHistory,     // "History...": the loaded car's history
     Warning,       // the warning on the Default page
     DefaultCar,    // DefCar_btn
     DefaultAll,    // DefAll_btn

@@ -40,6 +40,9 @@ bool isButton(Role role) {
     case Role::Apply:
     case Role::LoadPreset:
     case Role::SavePreset:
+    case Role::ComparePreset:
+    case Role::CompareFactory:
+    case Role::ShowHistory:
     case Role::DefaultCar:
     case Role::DefaultAll: return true;
     default: return false;
@@ -318,6 +321,9 @@ HWND MainWindow::createControl(const ControlSpec& row, HWND parent, const RECT& 
     case Role::Apply:
     case Role::LoadPreset:
     case Role::SavePreset:
+    case Role::ComparePreset:
+    case Role::CompareFactory:
+    case Role::ShowHistory:
     case Role::DefaultCar:
     case Role::DefaultAll: return make(0, "BUTTON", WS_TABSTOP | BS_OWNERDRAW, height);
     case Role::Form: break;
@@ -472,7 +478,7 @@ void MainWindow::poll() {
     // A modal message box inside a load (or inside a user's command) lets ticks through; a poll then
     // would run in the middle of the other work, so the tick is dropped and the next one polls.
     if (busy_) return;
-    BusyScope busy(*this);
+    BusyScope busy(*this, BusyScope::Kind::Reads);
     GetLFSstatus(state_, *this, *this);
 }
 
@@ -512,6 +518,15 @@ void MainWindow::onCommand(HWND from, int code) {
     case Role::LoadPreset:
         if (code == BN_CLICKED) LoadPreset_btn_Click();
         break;
+    case Role::ComparePreset:
+        if (code == BN_CLICKED) ComparePreset_btn_Click();
+        break;
+    case Role::CompareFactory:
+        if (code == BN_CLICKED) CompareFactory_btn_Click();
+        break;
+    case Role::ShowHistory:
+        if (code == BN_CLICKED) ShowHistory_btn_Click();
+        break;
     case Role::DefaultCar:
         if (code == BN_CLICKED) DefCar_btn_Click();
         break;
@@ -523,7 +538,7 @@ void MainWindow::onCommand(HWND from, int code) {
 }
 
 void MainWindow::FRAME_cmd_Click(int k) {
-    BusyScope busy(*this);
+    BusyScope busy(*this, BusyScope::Kind::Reads);
     selectPage(k);
     dataLOAD(state_, *this);
 }

@@ -16,13 +16,16 @@
 #include <vector>
 
 #include "app/status_poll.h"
+#include "app/win/compare_window.h"
 #include "app/win/gdi_handles.h"
+#include "app/win/history_window.h"
 #include "app/win/layout.h"
 #include "app/win/panel_control.h"
 #include "app/win/picture_control.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
 #include "presets/factory_marks.h"
+#include "presets/history.h"
 #include "presets/preset_file.h"
 
 namespace morvaine::win {
@@ -42,12 +45,20 @@ public:
     // loop only when quitOnClose is set.
     bool create(HINSTANCE instance, bool startTimer = true, bool quitOnClose = true);
     HWND hwnd() const { return hwnd_; }
+    // The history the History window reads (the one EditorState::history records into); without one it
+    // lists nothing.
+    void setHistory(History* history) { history_ = history; }
+
+    // The owned windows, open or not.
+    const CompareWindow& compareWindow() const { return compare_; }
+    const HistoryWindow& historyWindow() const { return historyWindow_; }
 
     // One tick of GetData_tmr.
     void poll();
 
     // What the message loop asks of every message before it dispatches it: Ctrl+Z (undo of the last write
-    // into the game while no edit waits for Apply) and the dialog keys. True when the message was handled.
+    // into the game while no edit waits for Apply) and the dialog keys, of this window and of the compare
+    // and history windows. True when the message was handled.
     bool preTranslate(MSG& msg);
 
     // The controls, by role and index (nullptr for a control that does not exist).
@@ -129,6 +140,20 @@ private:
     void DefCar_btn_Click();
     void DefAll_btn_Click();
 
+    // The compare and history windows (main_window_companions.cpp).
+    void ComparePreset_btn_Click();
+    void CompareFactory_btn_Click();
+    void ShowHistory_btn_Click();
+    void showComparison(CompareSource source);
+    Comparison compareWith(const CompareSource& source);
+    void loadSource(const CompareSource& source);
+    void restore(const HistoryEntry& entry);
+    HistoryWindow::Content historyContent();
+    CompanionLook companionLook() const;
+    // After a poll or a command: the open windows show the car and game there are now, and what a write
+    // changed.
+    void refreshCompanions();
+
     void createFonts();
     void createBrushes();
     bool createControls(bool pageContents);
@@ -192,13 +217,33 @@ private:
     bool marksStale_ = false;
     Brush badInputBrush_;
     std::string titleCaption_;
+
+    History* history_ = nullptr;
+    CompareWindow compare_;
+    HistoryWindow historyWindow_;
+    // What the open windows were last filled for: the car, the game's process, the lamps.
+    struct CompanionKey {
+        std::int16_t car = 0;
+        ProcessId pid = 0;
+        ProcessStart start = 0;
+        std::int16_t gameFound = 0;
+        std::int16_t carFound = 0;
+        bool operator==(const CompanionKey&) const = default;
+    };
+    CompanionKey companionKey_;
+    bool mayHaveWritten_ = false;  // a command ran since the windows were filled
 };
 
 // Marks a poll or a user command as running for its whole length, modal dialogs included. When the
-// outermost one ends, the marks and the title catch up with what it changed.
+// outermost one ends, the marks, the title and the owned windows catch up with what it changed. A scope
+// that only reads (a poll, a page button, opening a window) lets the owned windows be unless the car or
+// the game changed.
 class MainWindow::BusyScope {
 public:
-    explicit BusyScope(MainWindow& w) : w_(w), previous_(std::exchange(w.busy_, true)) {}
+    enum class Kind { Reads, Writes };
+    explicit BusyScope(MainWindow& w, Kind kind = Kind::Writes) : w_(w), previous_(std::exchange(w.busy_, true)) {
+        if (kind == Kind::Writes) w.mayHaveWritten_ = true;
+    }
     ~BusyScope() {
         w_.busy_ = previous_;
         if (!previous_) w_.afterBusy();

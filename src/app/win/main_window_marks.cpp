@@ -33,6 +33,7 @@ std::string tipWithFactory(std::string_view tip, const std::optional<FactoryMark
 void MainWindow::afterBusy() {
     if (marksStale_) refreshMarks();
     updateTitle();
+    refreshCompanions();
 }
 
 // Each change of a box's text comes here. Inside a load or a command the marks are worked out once, at
@@ -140,8 +141,11 @@ bool MainWindow::undoShortcut(const MSG& msg) {
     return true;
 }
 
+// Each window takes the dialog keys of its own messages only; the owned windows never see Ctrl+Z as an undo
+// (undoShortcut answers only for this window and its controls).
 bool MainWindow::preTranslate(MSG& msg) {
     if (undoShortcut(msg)) return true;
+    if (compare_.preTranslate(msg) || historyWindow_.preTranslate(msg)) return true;
     return hwnd_ && IsDialogMessageW(hwnd_, &msg);
 }
 

@@ -47,6 +47,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     morvaine::History history(historyFiles, morvaine::inFolder(morvaine::programFolder(), "History"), dialogs);
     state.history = &history;
     morvaine::win::MainWindow window(state, files, morvaine::inFolder(morvaine::programFolder(), "Presets"));
+    window.setHistory(&history);
     if (!window.create(instance)) return 1;
     dialogs.setOwner(window.hwnd());
     ShowWindow(window.hwnd(), showCommand);

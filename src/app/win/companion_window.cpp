@@ -1,0 +1,341 @@
+#include "app/win/companion_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/win/window_frame.h"
+
+namespace morvaine::win {
+
+namespace {
+
+constexpr wchar_t kCompanionClass[] = L"MorvaineCompanion";
+constexpr int kFirstButtonId = 100;
+constexpr int kListId = 90;
+// In twips: 8 pixels of margin, the standard 75 x 23 button, a line of the 8-point font with room to spare.
+constexpr int kMargin = 120;
+constexpr int kGap = 105;
+constexpr int kButtonWidth = 1125;
+constexpr int kButtonHeight = 345;
+constexpr int kLineHeight = 285;
+constexpr int kHeaderMargins = 270;
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+}  // namespace
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
+    return text;
+}
+
+std::string narrow(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(n, 0)), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), text.data(), n, nullptr, nullptr);
+    return text;
+}
+
+CompanionWindow::~CompanionWindow() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void CompanionWindow::close() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool CompanionWindow::preTranslate(MSG& msg) {
+    if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+    return IsDialogMessageW(hwnd_, &msg) != FALSE;
+}
+
+bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
+    if (hwnd_) {
+        ShowWindow(hwnd_, SW_SHOWNORMAL);
+        SetForegroundWindow(hwnd_);
+        BringWindowToTop(hwnd_);
+        return true;
+    }
+    look_ = look;
+    lineAtTop_ = frame.lineAtTop;
+    lineEmpty_ = true;  // the line starts without text
+    defaultButton_ = frame.defaultButton;
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (!GetClassInfoExW(look.instance, kCompanionClass, &wc)) {
+        wc.lpfnWndProc = windowProc;
+        wc.hInstance = look.instance;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kCompanionClass;
+        if (!RegisterClassExW(&wc)) return false;
+    }
+
+    // Beside the main window, on its right, while that stays on the screen; over it otherwise.
+    RECT outer = windowRectForClient({0, 0, px(frame.width), px(frame.height)}, kStyle, kExStyle,
+                                     static_cast<UINT>(look.dpi));
+    RECT owner{};
+    GetWindowRect(look.owner, &owner);
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    int left = owner.right + px(kMargin);
+    if (left + width > work.right) left = std::max<int>(work.left, owner.left + px(kMargin * 4));
+    const int top = std::clamp<int>(owner.top, work.top, std::max<int>(work.top, work.bottom - height));
+
+    const std::wstring title = widen(frame.title);
+    CreateWindowExW(kExStyle, kCompanionClass, title.c_str(), kStyle, left, top, width, height, look.owner, nullptr,
+                    look.instance, this);
+    if (!hwnd_) return false;
+
+    auto setFont = [&](HWND h) { SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(look.font), FALSE); };
+    const HMENU listId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId));
+    line_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0,
+                            0, hwnd_, nullptr, look.instance, nullptr);
+    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                                LVS_NOSORTHEADER,
+                            0, 0, 0, 0, hwnd_, listId, look.instance, nullptr);
+    // The note takes the list's place; it is hidden while the list is shown.
+    note_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0,
+                            0, 0, hwnd_, nullptr, look.instance, nullptr);
+    setFont(line_);
+    setFont(list_);
+    setFont(note_);
+    if (list_) {
+        ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        columnCount_ = 0;
+        columnTitles_.clear();
+        for (std::string_view column : frame.columns) {
+            std::wstring text = widen(column);
+            columnTitles_.push_back(text);
+            LVCOLUMNW c{};
+            c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+            c.pszText = text.data();
+            c.cx = px(1200);
+            c.iSubItem = columnCount_;
+            ListView_InsertColumn(list_, columnCount_, &c);
+            ++columnCount_;
+        }
+    }
+    buttons_.clear();
+    for (std::size_t i = 0; i < frame.buttons.size(); ++i) {
+        const std::wstring text = widen(frame.buttons[i]);
+        const DWORD kind = i == defaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        HWND b = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0, 0, hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + static_cast<int>(i))),
+                                 look.instance, nullptr);
+        setFont(b);
+        buttons_.push_back(b);
+    }
+    if (!line_ || !list_ || !note_ || std::find(buttons_.begin(), buttons_.end(), nullptr) != buttons_.end()) {
+        DestroyWindow(hwnd_);
+        return false;
+    }
+    layout();
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    SetForegroundWindow(hwnd_);
+    SetFocus(list_);
+    return true;
+}
+
+LRESULT CALLBACK CompanionWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<CompanionWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCCREATE) {
+        self = static_cast<CompanionWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = self->list_ = self->line_ = self->note_ = nullptr;
+        self->buttons_.clear();
+        self->focusBeforeDeactivation_ = nullptr;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    return self->handle(msg, wParam, lParam);
+}
+
+LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE: layout(); return 0;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = {px(4 * kButtonWidth), px(8 * kButtonHeight)};
+        return 0;
+    }
+    case DM_GETDEFID: {
+        // Enter presses the focused button, or else the default one.
+        HWND focus = GetFocus();
+        const auto focused = std::find(buttons_.begin(), buttons_.end(), focus);
+        const std::size_t index = focused != buttons_.end() ? static_cast<std::size_t>(focused - buttons_.begin()) : defaultButton_;
+        return MAKELRESULT(kFirstButtonId + static_cast<int>(index), DC_HASDEFID);
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (id == IDCANCEL) {
+            close();
+        } else if (id == IDOK) {
+            pressDefault();
+        } else if (id >= kFirstButtonId && id < kFirstButtonId + static_cast<int>(buttons_.size()) &&
+                   HIWORD(wParam) == BN_CLICKED) {
+            const auto index = static_cast<std::size_t>(id - kFirstButtonId);
+            if (IsWindowEnabled(buttons_[index])) onButton(index);
+        }
+        return 0;
+    }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->hwndFrom == list_ && header->code == LVN_ITEMCHANGED) {
+            const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            if (change->uChanged & LVIF_STATE) onSelectionChanged();
+        }
+        return 0;
+    }
+    case WM_ACTIVATE:
+        // Back where it was when the window is activated again, as a dialog does.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focusBeforeDeactivation_ = GetFocus();
+        } else if (focusBeforeDeactivation_ && IsChild(hwnd_, focusBeforeDeactivation_)) {
+            SetFocus(focusBeforeDeactivation_);
+            return 0;
+        }
+        break;
+    case WM_CLOSE: close(); return 0;
+    default: break;
+    }
+    return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+void CompanionWindow::pressDefault() {
+    HWND b = button(defaultButton_);
+    if (b && IsWindowEnabled(b)) onButton(defaultButton_);
+}
+
+void CompanionWindow::layout() {
+    if (!hwnd_ || !list_) return;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int margin = px(kMargin);
+    const int gap = px(kGap);
+    const int lineHeight = px(kLineHeight);
+    const int buttonWidth = px(kButtonWidth);
+    const int buttonHeight = px(kButtonHeight);
+    const int width = std::max<int>(0, client.right - 2 * margin);
+    const int buttonsTop = client.bottom - margin - buttonHeight;
+
+    int listTop = margin;
+    int listBottom = buttonsTop - gap;
+    if (lineAtTop_) {
+        MoveWindow(line_, margin, margin, width, lineHeight, TRUE);
+        listTop += lineHeight + gap;
+    } else if (!lineEmpty_) {
+        listBottom -= lineHeight + gap;
+        MoveWindow(line_, margin, listBottom + gap, width, lineHeight, TRUE);
+    }
+    ShowWindow(line_, lineAtTop_ || !lineEmpty_ ? SW_SHOWNA : SW_HIDE);
+    const int listHeight = std::max(0, listBottom - listTop);
+    MoveWindow(list_, margin, listTop, width, listHeight, TRUE);
+    MoveWindow(note_, margin, listTop, width, listHeight, TRUE);
+
+    // The buttons in a row at the bottom right, the last one in the corner.
+    int left = client.right - margin - static_cast<int>(buttons_.size()) * buttonWidth -
+               static_cast<int>(buttons_.size() > 0 ? buttons_.size() - 1 : 0) * gap;
+    for (HWND b : buttons_) {
+        MoveWindow(b, left, buttonsTop, buttonWidth, buttonHeight, TRUE);
+        left += buttonWidth + gap;
+    }
+}
+
+void CompanionWindow::setTitle(std::string_view text) {
+    if (hwnd_) SetWindowTextW(hwnd_, widen(text).c_str());
+}
+
+// A line below the list takes room only while it says something.
+void CompanionWindow::setLine(std::string_view text) {
+    if (!line_) return;
+    SetWindowTextW(line_, widen(text).c_str());
+    const bool empty = text.empty();
+    if (!lineAtTop_ && empty != lineEmpty_) {
+        lineEmpty_ = empty;
+        layout();
+    }
+}
+
+void CompanionWindow::setColumnTitle(int column, std::string_view text) {
+    if (!list_) return;
+    std::wstring wide = widen(text);
+    if (column >= 0 && static_cast<std::size_t>(column) < columnTitles_.size())
+        columnTitles_[static_cast<std::size_t>(column)] = wide;
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT;
+    c.pszText = wide.data();
+    ListView_SetColumn(list_, column, &c);
+}
+
+void CompanionWindow::setRows(const std::vector<std::vector<std::string>>& rows, std::string_view note) {
+    if (!list_) return;
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    ListView_DeleteAllItems(list_);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columnCount_ && static_cast<std::size_t>(c) < rows[r].size(); ++c) {
+            std::wstring text = widen(rows[r][static_cast<std::size_t>(c)]);
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(r);
+            item.iSubItem = c;
+            item.pszText = text.data();
+            if (c == 0) ListView_InsertItem(list_, &item);
+            else ListView_SetItem(list_, &item);
+        }
+    }
+    // Each column as wide as its widest text or its title. Wine measures the title a few pixels short, so
+    // the title's own width, with the header's margins, is the least a column gets.
+    for (int c = 0; c < columnCount_; ++c) {
+        ListView_SetColumnWidth(list_, c, LVSCW_AUTOSIZE_USEHEADER);
+        const int title = ListView_GetStringWidth(list_, columnTitles_[static_cast<std::size_t>(c)].c_str()) + px(kHeaderMargins);
+        if (ListView_GetColumnWidth(list_, c) < title) ListView_SetColumnWidth(list_, c, title);
+    }
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+
+    const bool noted = !note.empty();
+    SetWindowTextW(note_, widen(note).c_str());
+    // The focus leaves the list before it is hidden, as a dialog hands it on.
+    if (noted && GetFocus() == list_) {
+        if (HWND next = GetNextDlgTabItem(hwnd_, list_, FALSE); next && next != list_) SetFocus(next);
+    }
+    ShowWindow(note_, noted ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(list_, noted ? SW_HIDE : SW_SHOWNA);
+}
+
+int CompanionWindow::selectedRow() const {
+    if (!list_) return -1;
+    return ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+}
+
+void CompanionWindow::selectRow(int row) {
+    if (!list_) return;
+    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CompanionWindow::enableButton(std::size_t index, bool enabled) {
+    HWND b = button(index);
+    if (!b) return;
+    if (!enabled && GetFocus() == b) {
+        if (HWND next = GetNextDlgTabItem(hwnd_, b, FALSE); next && next != b) SetFocus(next);
+    }
+    EnableWindow(b, enabled);
+}
+
+}  // namespace morvaine::win

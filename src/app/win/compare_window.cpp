@@ -1,0 +1,64 @@
+#include "app/win/compare_window.h"
+
+#include <array>
+#include <vector>
+
+#include "presets/preset_file.h"
+
+namespace morvaine::win {
+
+namespace {
+
+constexpr auto kColumns = std::to_array<std::string_view>({"Field", "Game", "<source>"});
+constexpr auto kButtons = std::to_array<std::string_view>({"Load", "Close"});
+constexpr int kSourceColumn = 2;
+
+}  // namespace
+
+std::string sourceName(const CompareSource& source) {
+    switch (source.kind) {
+    case CompareSource::Kind::Preset: return fileNameText(source.path);
+    case CompareSource::Kind::Factory: return std::string(kFactorySourceName);
+    case CompareSource::Kind::Entry: return source.entry.time + " " + source.entry.command;
+    }
+    return {};
+}
+
+std::string comparisonHeader(const Comparison& comparison) {
+    if (!comparison.done()) return comparison.problem;
+    return std::to_string(comparison.rows.size()) + " of " + std::to_string(comparison.compared) + " fields differ";
+}
+
+bool CompareWindow::show(const CompanionLook& look, CompareSource source, const Comparison& comparison) {
+    // Loading is the window's own action; Ctrl+Z in the main window takes it back.
+    const Frame frame{"Compare", kColumns, kButtons, Load, true, 6600, 5100};
+    if (!open(look, frame)) return false;
+    source_ = std::move(source);
+    const std::string name = sourceName(source_);
+    setTitle("Compare with " + name);
+    setColumnTitle(kSourceColumn, name);
+    update(comparison);
+    return true;
+}
+
+void CompareWindow::update(const Comparison& comparison) {
+    if (!isOpen()) return;
+    setLine(comparisonHeader(comparison));
+    std::vector<std::vector<std::string>> rows;
+    for (const ComparisonRow& row : comparison.rows)
+        rows.push_back({std::string(row.name), row.gameText, row.sourceText});
+    setRows(rows);
+    enableButton(Load, comparison.done());
+}
+
+void CompareWindow::onButton(std::size_t index) {
+    if (index == Close) {
+        close();
+        return;
+    }
+    // A copy: the load may compare again, or the user may close the window while its message is open.
+    const CompareSource source = source_;
+    if (index == Load && onLoad) onLoad(source);
+}
+
+}  // namespace morvaine::win

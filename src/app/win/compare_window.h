@@ -1,0 +1,51 @@
+// The compare window: what loading a source -- a preset file, the factory values, a history entry -- would
+// change in the loaded car, one row per field that would change, both sides as the editor shows them. The
+// core compares (presets/compare.h); this window shows the answer and offers the source's own load.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/win/companion_window.h"
+#include "base/file_path.h"
+#include "cardata/history_entry.h"
+#include "presets/compare.h"
+
+namespace morvaine::win {
+
+inline constexpr std::string_view kFactorySourceName = "Factory values";
+
+struct CompareSource {
+    enum class Kind { Preset, Factory, Entry };
+    Kind kind = Kind::Factory;
+    FilePath path;       // a preset's file
+    HistoryEntry entry;  // a history entry
+};
+
+// How the window names the source: "race.mrv", "Factory values", "2024-05-01 14:03:22 Apply".
+std::string sourceName(const CompareSource& source);
+
+// "3 of 25 fields differ", or why nothing was compared.
+std::string comparisonHeader(const Comparison& comparison);
+
+class CompareWindow final : public CompanionWindow {
+public:
+    // The buttons, in their order.
+    enum Button : std::size_t { Load, Close };
+
+    // Pressing "Load" asks for the source to be loaded; the window stays open.
+    std::function<void(const CompareSource&)> onLoad;
+
+    // Opens the window on this comparison, or brings the open one to the front with it.
+    bool show(const CompanionLook& look, CompareSource source, const Comparison& comparison);
+    // The same source compared again.
+    void update(const Comparison& comparison);
+    const CompareSource& source() const { return source_; }
+
+private:
+    void onButton(std::size_t index) override;
+
+    CompareSource source_;
+};
+
+}  // namespace morvaine::win

@@ -1,0 +1,68 @@
+#include "app/win/history_window.h"
+
+#include <array>
+#include <vector>
+
+namespace morvaine::win {
+
+namespace {
+
+constexpr auto kColumns = std::to_array<std::string_view>({"Time", "Command", "Changes"});
+constexpr auto kButtons = std::to_array<std::string_view>({"Compare", "Restore", "Close"});
+
+}  // namespace
+
+std::string skippedText(std::size_t skipped) {
+    if (skipped == 0) return {};
+    if (skipped == 1) return "1 damaged entry was skipped.";
+    return std::to_string(skipped) + " damaged entries were skipped.";
+}
+
+bool HistoryWindow::show(const CompanionLook& look, Content content) {
+    // Comparing is the harmless choice for Enter; Restore writes into the game.
+    const Frame frame{"History", kColumns, kButtons, Compare, false, 8400, 5400};
+    if (!open(look, frame)) return false;
+    update(std::move(content));
+    return true;
+}
+
+void HistoryWindow::update(Content content) {
+    if (!isOpen()) return;
+    content_ = std::move(content);
+    setTitle(content_.carCode.empty() ? std::string("History") : "History of the " + content_.carCode);
+    std::vector<std::vector<std::string>> rows;
+    for (const HistoryEntry& entry : content_.reading.entries)
+        rows.push_back({entry.time, entry.command, changesText(entry)});
+    setRows(rows, content_.note);
+    setLine(skippedText(content_.reading.skipped));
+    if (!rows.empty()) selectRow(0);
+    onSelectionChanged();
+}
+
+const HistoryEntry* HistoryWindow::selectedEntry() const {
+    const int row = selectedRow();
+    if (!content_.note.empty() || row < 0 || static_cast<std::size_t>(row) >= content_.reading.entries.size())
+        return nullptr;
+    return &content_.reading.entries[static_cast<std::size_t>(row)];
+}
+
+void HistoryWindow::onSelectionChanged() {
+    const bool chosen = selectedEntry() != nullptr;
+    enableButton(Compare, chosen);
+    enableButton(Restore, chosen);
+}
+
+void HistoryWindow::onButton(std::size_t index) {
+    if (index == Close) {
+        close();
+        return;
+    }
+    const HistoryEntry* selected = selectedEntry();
+    if (!selected) return;
+    // A copy: the list is read anew once the restore has written.
+    const HistoryEntry entry = *selected;
+    if (index == Compare && onCompare) onCompare(entry);
+    if (index == Restore && onRestore) onRestore(entry);
+}
+
+}  // namespace morvaine::win

@@ -1,0 +1,43 @@
+// The history window: the loaded car's history, newest first -- when, which command, what it changed --
+// with the entry under the selection compared with the game or restored into it. The core reads and
+// restores (presets/history.h); this window lists what it reads.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/win/companion_window.h"
+#include "presets/history.h"
+
+namespace morvaine::win {
+
+// "3 damaged entries were skipped.", "1 damaged entry was skipped.", "" when none was.
+std::string skippedText(std::size_t skipped);
+
+class HistoryWindow final : public CompanionWindow {
+public:
+    enum Button : std::size_t { Compare, Restore, Close };
+
+    // What the window lists: a car's history, or a note instead of the list.
+    struct Content {
+        std::string carCode;  // "" without a car
+        HistoryReading reading;
+        std::string note;     // shown in the list's place when not empty
+    };
+
+    std::function<void(const HistoryEntry&)> onCompare;
+    std::function<void(const HistoryEntry&)> onRestore;
+
+    bool show(const CompanionLook& look, Content content);
+    // The list anew; the newest entry is selected.
+    void update(Content content);
+
+private:
+    void onButton(std::size_t index) override;
+    void onSelectionChanged() override;
+    const HistoryEntry* selectedEntry() const;
+
+    Content content_;
+};
+
+}  // namespace morvaine::win

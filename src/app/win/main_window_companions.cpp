@@ -1,0 +1,115 @@
+// The main window's side of the compare and history windows: the buttons on the Presets page that open
+// them, the loads and restores they ask for, and keeping them up to date with the game. The comparing,
+// loading and restoring are the core's; each runs as a command of this window, as its own buttons do.
+#include <windows.h>
+
+#include <utility>
+
+#include "app/win/main_window.h"
+#include "game/car_catalogue.h"
+#include "presets/factory_values.h"
+
+namespace morvaine::win {
+
+CompanionLook MainWindow::companionLook() const {
+    return {hwnd_, instance_, dpi_, font(FontRole::Gui)};
+}
+
+// "Compare...": the file as the Load button would choose it, from the same dialog and folder.
+void MainWindow::ComparePreset_btn_Click() {
+    if (busy_) return;
+    BusyScope busy(*this, BusyScope::Kind::Reads);
+    FileDialogSetup setup;
+    setup.initialFolder = presetsFolder_;
+    const std::optional<FilePath> chosen = state_.dialogs().choosePresetFile(FileDialogMode::Open, setup);
+    if (!chosen) return;
+    showComparison({CompareSource::Kind::Preset, *chosen, {}});
+}
+
+void MainWindow::CompareFactory_btn_Click() {
+    if (busy_) return;
+    BusyScope busy(*this, BusyScope::Kind::Reads);
+    showComparison({CompareSource::Kind::Factory, {}, {}});
+}
+
+void MainWindow::ShowHistory_btn_Click() {
+    if (busy_) return;
+    BusyScope busy(*this, BusyScope::Kind::Reads);
+    historyWindow_.onCompare = [this](const HistoryEntry& entry) {
+        if (busy_) return;
+        BusyScope busy(*this, BusyScope::Kind::Reads);
+        showComparison({CompareSource::Kind::Entry, {}, entry});
+    };
+    historyWindow_.onRestore = [this](const HistoryEntry& entry) { restore(entry); };
+    historyWindow_.show(companionLook(), historyContent());
+}
+
+// A source that cannot be compared gets the message its load would give, and no window.
+void MainWindow::showComparison(CompareSource source) {
+    const Comparison comparison = compareWith(source);
+    if (!comparison.done()) {
+        state_.dialogs().message(comparison.problem, comparison.problemTitle);
+        return;
+    }
+    compare_.onLoad = [this](const CompareSource& loaded) { loadSource(loaded); };
+    compare_.show(companionLook(), std::move(source), comparison);
+}
+
+Comparison MainWindow::compareWith(const CompareSource& source) {
+    switch (source.kind) {
+    case CompareSource::Kind::Preset: return compareWithPreset(state_, files_, source.path);
+    case CompareSource::Kind::Factory: return compareWithFactory(state_);
+    case CompareSource::Kind::Entry: return compareWithEntry(state_, source.entry);
+    }
+    return {};
+}
+
+// The source's own load: the Load button's for a preset (without its file dialog), "Default Selected Car"
+// for the factory values, a restore for a history entry. Each checks the car and the game again now.
+void MainWindow::loadSource(const CompareSource& source) {
+    if (busy_) return;
+    BusyScope busy(*this);
+    switch (source.kind) {
+    case CompareSource::Kind::Preset: loadPresetFile(state_, *this, files_, source.path); break;
+    case CompareSource::Kind::Factory: morvaine::DefCar_btn_Click(state_, *this); break;
+    case CompareSource::Kind::Entry: restoreEntry(state_, *this, source.entry); break;
+    }
+}
+
+void MainWindow::restore(const HistoryEntry& entry) {
+    if (busy_) return;
+    BusyScope busy(*this);
+    restoreEntry(state_, *this, entry);
+}
+
+HistoryWindow::Content MainWindow::historyContent() {
+    HistoryWindow::Content content;
+    const std::int16_t car = state_.car.CARindex;
+    if (fieldCountOf(car) == 0) {
+        content.note = "No car that can be edited is loaded.";
+        return content;
+    }
+    content.carCode = std::string(kCatalogue[static_cast<std::size_t>(car)].code);
+    if (history_) content.reading = history_->read(content.carCode);
+    if (content.reading.entries.empty()) content.note = "Nothing has been written into the " + content.carCode + " yet.";
+    return content;
+}
+
+void MainWindow::refreshCompanions() {
+    const bool wrote = std::exchange(mayHaveWritten_, false);
+    auto keyNow = [this] {
+        return CompanionKey{state_.car.CARindex, state_.link.LFSpid, state_.link.LFSstart, state_.car.LFSfound,
+                            state_.car.CARfound};
+    };
+    const bool changed = keyNow() != companionKey_;
+    if ((wrote || changed) && (compare_.isOpen() || historyWindow_.isOpen())) {
+        // Comparing reads the game; no tick may poll in the middle of it.
+        const bool outer = std::exchange(busy_, true);
+        if (compare_.isOpen()) compare_.update(compareWith(compare_.source()));
+        if (historyWindow_.isOpen()) historyWindow_.update(historyContent());
+        busy_ = outer;
+    }
+    companionKey_ = keyNow();
+}
+
+}  // namespace morvaine::win

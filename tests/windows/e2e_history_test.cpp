@@ -1,0 +1,358 @@
+// The compare and history windows against the stand-in game, with a history in a folder of the test's own
+// and a clock that counts seconds: their lists read back from the list views, their buttons pressed, the
+// game's memory compared byte for byte, and the dialog keys typed on the keyboard.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/win/compare_window.h"
+#include "app/win/history_window.h"
+#include "e2e_fixture.h"
+#include "presets/history.h"
+
+namespace morvaine {
+namespace {
+
+using win::Role;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr int kBoost = 4;
+constexpr int kGeneralPower = 5;
+constexpr int kPowerCurve = 7;
+constexpr int kWeight = 11;
+constexpr int kMaxGears = 13;
+constexpr int kEnginePosX = 14;
+constexpr int kRearRimWidth = 20;
+constexpr int kFrontRimWidth = 24;
+constexpr int kEnginePage = 0;
+constexpr int kChassisPage = 1;
+constexpr int kPresetsPage = 3;
+
+std::string utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, s.data(), n, nullptr, nullptr);
+    s.resize(s.size() - 1);
+    return s;
+}
+
+class E2EHistory : public testing::EndToEnd {
+protected:
+    DiskHistoryFiles historyFiles;
+    testing::TemporaryFolder historyFolder;
+    int seconds = 0;
+    // Every entry one second after the one before: 14:03:01, 14:03:02, ...
+    History history{historyFiles, historyFolder.path(), dialogs, [this] {
+                        char time[32];
+                        std::snprintf(time, sizeof time, "2024-05-01 14:03:%02d", ++seconds);
+                        return std::string(time);
+                    }};
+
+    void SetUp() override {
+        EndToEnd::SetUp();
+        state.history = &history;
+        window.setHistory(&history);
+    }
+
+    // An XRG that has been applied once already: every field holds what the editor shows of it, so that an
+    // Apply changes only what is typed. The factory car holds more digits than the editor shows (General
+    // Power, PowerCurve, the engine position) and rim widths that do not follow their tyres (15 mm
+    // narrower: 220 mm at the rear, 185 mm at the front).
+    void startAppliedXRG() {
+        startGame("XRG");
+        game->writeFloat(fieldAddress(kCarXRG, kGeneralPower), 0.8543f);
+        game->writeFloat(fieldAddress(kCarXRG, kPowerCurve), 0.5625f);
+        game->writeFloat(fieldAddress(kCarXRG, kEnginePosX), 1.1714f);
+        game->writeFloat(fieldAddress(kCarXRG, kRearRimWidth), 0.205f);
+        game->writeFloat(fieldAddress(kCarXRG, kFrontRimWidth), 0.17f);
+        tick();
+        ASSERT_EQ(carCode(), "XRG");
+    }
+
+    const win::CompareWindow& compare() const { return window.compareWindow(); }
+    const win::HistoryWindow& historyWindow() const { return window.historyWindow(); }
+
+    void applyOnPage(int page, std::initializer_list<std::pair<int, const char*>> fields) {
+        pressPage(page);
+        for (const auto& [field, value] : fields) type(window.Data_txt(field), value);
+        pressApply();
+    }
+
+    // --- What the windows show.
+
+    static std::string wideText(HWND h) {
+        wchar_t buffer[1024] = {};
+        GetWindowTextW(h, buffer, 1024);
+        return utf8(buffer);
+    }
+    static int columnCount(HWND list) {
+        return static_cast<int>(SendMessageW(ListView_GetHeader(list), HDM_GETITEMCOUNT, 0, 0));
+    }
+    static std::vector<std::string> columnTitles(HWND list) {
+        std::vector<std::string> titles;
+        for (int c = 0; c < columnCount(list); ++c) {
+            wchar_t buffer[256] = {};
+            LVCOLUMNW column{};
+            column.mask = LVCF_TEXT;
+            column.pszText = buffer;
+            column.cchTextMax = 256;
+            SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+            titles.push_back(utf8(buffer));
+        }
+        return titles;
+    }
+    static Rows rows(HWND list) {
+        Rows all;
+        const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int r = 0; r < count; ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < columnCount(list); ++c) {
+                wchar_t buffer[1024] = {};
+                LVITEMW item{};
+                item.iSubItem = c;
+                item.pszText = buffer;
+                item.cchTextMax = 1024;
+                SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item));
+                row.push_back(utf8(buffer));
+            }
+            all.push_back(std::move(row));
+        }
+        return all;
+    }
+    static void selectRow(HWND list, int row) {
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        pump();
+    }
+
+    // --- The keyboard, through the program's own message loop.
+
+    void pumpLoop(const std::function<bool()>& done, int rounds = 200) {
+        for (int round = 0; round < rounds; ++round) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (window.preTranslate(msg)) continue;
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (done()) return;
+            Sleep(10);
+        }
+    }
+    static void keys(std::initializer_list<std::pair<WORD, bool>> strokes) {
+        std::vector<INPUT> input;
+        for (const auto& [key, down] : strokes) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = key;
+            i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+            input.push_back(i);
+        }
+        SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+    }
+    void typeKey(WORD key, const std::function<bool()>& done) {
+        keys({{key, true}, {key, false}});
+        pumpLoop(done);
+    }
+};
+
+TEST_F(E2EHistory, TwoAppliesAreListedNewestFirstAndRestoringTheOlderPutsItsBytesBack) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    const std::string afterFirst = everythingWritable();
+    applyOnPage(kEnginePage, {{kBoost, "1.75"}});
+    ASSERT_NE(everythingWritable(), afterFirst);
+
+    pressPage(kPresetsPage);
+    press(window.control(Role::ShowHistory));
+
+    ASSERT_TRUE(historyWindow().isOpen());
+    HWND list = historyWindow().list();
+    EXPECT_EQ(wideText(historyWindow().hwnd()), "History of the XRG");
+    EXPECT_EQ(columnTitles(list), (std::vector<std::string>{"Time", "Command", "Changes"}));
+    EXPECT_EQ(rows(list), (Rows{{"2024-05-01 14:03:02", "Apply", "Boost 1 \u2192 1.75"},
+                                {"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}}));
+    EXPECT_EQ(wideText(historyWindow().line()), "");
+
+    selectRow(list, 1);
+    press(historyWindow().button(win::HistoryWindow::Restore));
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(everythingWritable(), afterFirst);
+    EXPECT_EQ(text(window.Data_txt(kBoost)), "1");
+    EXPECT_EQ(rows(list), (Rows{{"2024-05-01 14:03:03", "Restore", "Boost 1.75 \u2192 1"},
+                                {"2024-05-01 14:03:02", "Apply", "Boost 1 \u2192 1.75"},
+                                {"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}}));
+}
+
+// The factory car itself: an Apply also stores what the editor shows of the fields with more digits than
+// it shows, and the rim widths that follow their tyres. Those rows show the same text on both sides.
+TEST_F(E2EHistory, ComparingWithTheFactoryListsExactlyTheChangedFieldsAndItsLoadRestoresThem) {
+    startGame("XRG");
+    tick();
+    const std::string factory = everythingWritable();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}, {kMaxGears, "8"}});
+    pressPage(kPresetsPage);
+
+    press(window.control(Role::CompareFactory));
+
+    ASSERT_TRUE(compare().isOpen());
+    HWND list = compare().list();
+    EXPECT_EQ(wideText(compare().hwnd()), "Compare with Factory values");
+    EXPECT_EQ(wideText(compare().line()), "7 of 25 fields differ");
+    EXPECT_EQ(columnTitles(list), (std::vector<std::string>{"Field", "Game", "Factory values"}));
+    EXPECT_EQ(rows(list), (Rows{{"General Power", "0.8543", "0.8543"},
+                                {"PowerCurve", "0.5625", "0.5625"},
+                                {"Weight", "1000", "14.1"},
+                                {"MaxGears", "8", "7"},
+                                {"EnginePos  (F/R)", "1.1714", "1.1714"},
+                                {"Rear rim width (m)", "0.205", "0.1905"},
+                                {"Front rim width (m)", "0.17", "0.1778"}}));
+
+    // Load is "Default Selected Car": the car as it was; the window then has nothing left to list.
+    press(compare().button(win::CompareWindow::Load));
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(everythingWritable(), factory);
+    EXPECT_EQ(wideText(compare().line()), "0 of 25 fields differ");
+    EXPECT_TRUE(rows(list).empty());
+}
+
+TEST_F(E2EHistory, APresetIsComparedFromTheLoadDialogAndAPresetOfAnotherCarGetsTheLoadMessage) {
+    startGame("XFG");
+    tick();
+    pressPage(kPresetsPage);
+    const auto preset = folder.path() / "mine.mrv";
+    dialogs.fileAnswers.push_back(preset);
+    press(window.control(Role::SavePreset));
+    applyOnPage(kChassisPage, {{kWeight, "12"}});
+    pressPage(kPresetsPage);
+
+    dialogs.fileRequests.clear();
+    dialogs.fileAnswers.push_back(preset);
+    press(window.control(Role::ComparePreset));
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].first, FileDialogMode::Open);
+    EXPECT_EQ(dialogs.fileRequests[0].second.initialFolder, folder.path().wstring());
+    EXPECT_EQ(dialogs.fileRequests[0].second.filterPattern, "*.mrv");
+    ASSERT_TRUE(compare().isOpen());
+    EXPECT_EQ(wideText(compare().line()), "1 of 21 fields differ");
+    EXPECT_EQ(columnTitles(compare().list()), (std::vector<std::string>{"Field", "Game", "mine.mrv"}));
+    EXPECT_EQ(rows(compare().list()), (Rows{{"Weight", "12", "10.96"}}));
+
+    // Another car in the game: the open window says its preset is not for it, and cannot load it.
+    game->setCar("XRG");
+    tick();
+    ASSERT_EQ(carCode(), "XRG");
+    EXPECT_EQ(wideText(compare().line()), "Could not load this preset. Select the XF GTi, and try again.");
+    EXPECT_TRUE(rows(compare().list()).empty());
+    EXPECT_FALSE(IsWindowEnabled(compare().button(win::CompareWindow::Load)));
+    press(compare().button(win::CompareWindow::Close));
+    ASSERT_FALSE(compare().isOpen());
+
+    // Asked again now: the message the Load button gives, and no window.
+    const std::string before = everythingWritable();
+    dialogs.messages.clear();
+    dialogs.fileAnswers.push_back(preset);
+    press(window.control(Role::ComparePreset));
+
+    EXPECT_EQ(dialogs.messages, (std::vector<testing::ScriptedDialogs::Message>{
+                                    {"Could not load this preset. Select the XF GTi, and try again.", "Wrong cartype"}}));
+    EXPECT_FALSE(compare().isOpen());
+    EXPECT_EQ(everythingWritable(), before);
+}
+
+TEST_F(E2EHistory, TheHistoryWindowFollowsTheCarTheGameLoads) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    press(window.control(Role::ShowHistory));
+    ASSERT_TRUE(historyWindow().isOpen());
+    ASSERT_EQ(rows(historyWindow().list()).size(), 1u);
+
+    game->setCar("XFG");
+    tick();
+
+    EXPECT_EQ(wideText(historyWindow().hwnd()), "History of the XFG");
+    EXPECT_TRUE(rows(historyWindow().list()).empty());
+    EXPECT_FALSE(shown(historyWindow().list()));
+    EXPECT_TRUE(shown(historyWindow().note()));
+    EXPECT_EQ(wideText(historyWindow().note()), "Nothing has been written into the XFG yet.");
+    EXPECT_FALSE(IsWindowEnabled(historyWindow().button(win::HistoryWindow::Restore)));
+
+    game->setCar("XRG");
+    tick();
+
+    EXPECT_EQ(wideText(historyWindow().hwnd()), "History of the XRG");
+    EXPECT_TRUE(shown(historyWindow().list()));
+    EXPECT_EQ(rows(historyWindow().list()),
+              (Rows{{"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}}));
+}
+
+// Damaged entries are skipped, and the window says how many.
+TEST_F(E2EHistory, TheHistoryWindowSaysHowManyEntriesCouldNotBeRead) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    {
+        std::ofstream file(std::filesystem::path(history.fileOf("XRG")), std::ios::binary | std::ios::app);
+        ASSERT_TRUE(file.good());
+        // One with a single value line of the 25, one cut short after its command.
+        file << "\r\nMorvaine history entry\r\ntime 2024-05-01 15:00:00\r\ncommand Apply\r\ncar XRG\r\nvalue 0 x\r\nend\r\n"
+                "\r\nMorvaine history entry\r\ntime 2024-05-01 15:00:01\r\ncommand Apply\r\n";
+    }
+
+    press(window.control(Role::ShowHistory));
+
+    EXPECT_EQ(rows(historyWindow().list()), (Rows{{"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}}));
+    EXPECT_EQ(wideText(historyWindow().line()), "2 damaged entries were skipped.");
+}
+
+// The dialog keys, typed: Tab moves to the buttons, Enter presses the focused one, Escape closes the
+// window it is typed in; Ctrl+Z there writes nothing into the game, although the main window offers it.
+TEST_F(E2EHistory, TheWindowsTakeTheDialogKeysAndNeverCtrlZ) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    const std::string applied = everythingWritable();
+    ASSERT_EQ(wideText(window.hwnd()), "Morvaine S2 \u2014 Ctrl+Z undoes Apply");
+    press(window.control(Role::ShowHistory));
+    ASSERT_TRUE(historyWindow().isOpen());
+    pumpLoop([&] { return GetForegroundWindow() == historyWindow().hwnd(); });
+    ASSERT_EQ(GetFocus(), historyWindow().list());
+
+    typeKey(VK_TAB, [&] { return GetFocus() != historyWindow().list(); });
+    EXPECT_EQ(GetFocus(), historyWindow().button(win::HistoryWindow::Compare));
+    typeKey(VK_RETURN, [&] { return compare().isOpen(); });
+
+    ASSERT_TRUE(compare().isOpen());
+    EXPECT_EQ(wideText(compare().hwnd()), "Compare with 2024-05-01 14:03:01 Apply");
+    EXPECT_EQ(wideText(compare().line()), "0 of 25 fields differ");
+    pumpLoop([&] { return GetForegroundWindow() == compare().hwnd(); });
+    typeKey(VK_ESCAPE, [&] { return !compare().isOpen(); });
+    EXPECT_FALSE(compare().isOpen());
+    EXPECT_TRUE(historyWindow().isOpen());
+
+    SetForegroundWindow(historyWindow().hwnd());
+    SetFocus(historyWindow().list());
+    pumpLoop([&] { return GetForegroundWindow() == historyWindow().hwnd(); });
+    keys({{VK_CONTROL, true}, {'Z', true}, {'Z', false}, {VK_CONTROL, false}});
+    pumpLoop([] { return false; }, 20);
+    EXPECT_EQ(everythingWritable(), applied);
+    EXPECT_EQ(rows(historyWindow().list()).size(), 1u);
+
+    typeKey(VK_ESCAPE, [&] { return !historyWindow().isOpen(); });
+    EXPECT_FALSE(historyWindow().isOpen());
+}
+
+}  // namespace
+}  // namespace morvaine
