@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/win/layout.h"
@@ -143,6 +146,35 @@ protected:
         for (char c : keys) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
         pump();
     }
+
+    // The program's own message loop, a bounded number of rounds until `done` holds: every message passes
+    // the window's shortcuts and dialog keys (and those of its owned windows) first.
+    void pumpLoop(const std::function<bool()>& done, int rounds = 200) {
+        for (int round = 0; round < rounds; ++round) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (window.preTranslate(msg)) continue;
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (done()) return;
+            Sleep(10);
+        }
+    }
+
+    // Keys pressed (true) and let go (false), in order, as real keyboard input.
+    static void keys(std::span<const std::pair<WORD, bool>> strokes) {
+        std::vector<INPUT> input;
+        for (const auto& [key, down] : strokes) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = key;
+            i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+            input.push_back(i);
+        }
+        SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+    }
+    static void keys(std::initializer_list<std::pair<WORD, bool>> strokes) { keys({strokes.begin(), strokes.size()}); }
 
     // Choosing an entry with the mouse or the arrow keys, in the order Windows tells it: the selection
     // moves, and the list tells its parent while its edit part still shows the previous entry; the new one

@@ -138,29 +138,6 @@ protected:
 
     // --- The keyboard, through the program's own message loop.
 
-    void pumpLoop(const std::function<bool()>& done, int rounds = 200) {
-        for (int round = 0; round < rounds; ++round) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (window.preTranslate(msg)) continue;
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (done()) return;
-            Sleep(10);
-        }
-    }
-    static void keys(std::initializer_list<std::pair<WORD, bool>> strokes) {
-        std::vector<INPUT> input;
-        for (const auto& [key, down] : strokes) {
-            INPUT i{};
-            i.type = INPUT_KEYBOARD;
-            i.ki.wVk = key;
-            i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-            input.push_back(i);
-        }
-        SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-    }
     void typeKey(WORD key, const std::function<bool()>& done) {
         keys({{key, true}, {key, false}});
         pumpLoop(done);

@@ -32,31 +32,6 @@ protected:
         pumpLoop([] { return false; }, 5);
     }
 
-    // The program's own message loop: every message passes the window's shortcut and dialog keys first.
-    void pumpLoop(const std::function<bool()>& done, int rounds = 200) {
-        for (int round = 0; round < rounds; ++round) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (window.preTranslate(msg)) continue;
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (done()) return;
-            Sleep(10);
-        }
-    }
-
-    static void keys(std::initializer_list<std::pair<WORD, bool>> strokes) {
-        std::vector<INPUT> input;
-        for (const auto& [key, down] : strokes) {
-            INPUT i{};
-            i.type = INPUT_KEYBOARD;
-            i.ki.wVk = key;
-            i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-            input.push_back(i);
-        }
-        SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-    }
     static void pressCtrlZ() { keys({{VK_CONTROL, true}, {'Z', true}, {'Z', false}, {VK_CONTROL, false}}); }
     static void pressCtrlY() { keys({{VK_CONTROL, true}, {'Y', true}, {'Y', false}, {VK_CONTROL, false}}); }
     // Ctrl+Z held down: the key repeats before it is let go.
@@ -65,15 +40,7 @@ protected:
         for (int i = 0; i < 1 + repeats; ++i) strokes.push_back({'Z', true});
         strokes.push_back({'Z', false});
         strokes.push_back({VK_CONTROL, false});
-        std::vector<INPUT> input;
-        for (const auto& [key, down] : strokes) {
-            INPUT i{};
-            i.type = INPUT_KEYBOARD;
-            i.ki.wVk = key;
-            i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-            input.push_back(i);
-        }
-        SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+        keys(strokes);
     }
     // Characters typed on the keyboard into the focused box.
     static void typeOnKeyboard(std::string_view letters) {
