@@ -12,6 +12,11 @@ namespace morvaine {
 inline constexpr unsigned kPollIntervalMs = 333;
 inline constexpr std::string_view kSearchingForGame = "Searching for LFS...";
 inline constexpr std::string_view kSearchingForCar = "Searching for car...";
+// The game's window is there, but its process refuses to be read.
+inline constexpr std::string_view kGameRunsAsAdministrator =
+    "The game runs as administrator. Start Morvaine as administrator too.";
+inline constexpr std::string_view kGameProcessProtected =
+    "The game is a protected process: it cannot be read, not even as administrator.";
 
 // The strip across the top of the window: two lamps, the car code and the car name.
 class StatusStrip {
@@ -21,8 +26,14 @@ public:
     virtual void setCarLamp(bool on) = 0;
     virtual void setCarCode(std::string_view code) = 0;
     virtual void setCarName(std::string_view name) = 0;
+    // Shows or hides the offer to restart Morvaine as administrator beside the status message.
+    virtual void setRestartOffer(bool shown) = 0;
 };
 
-void GetLFSstatus(EditorState& s, StatusStrip& strip, EditorView& view);
+// Hides the offer to restart as administrator if it is shown.
+void withdrawRestartOffer(EditorState& s, StatusStrip& strip);
+
+// One poll. True when it loaded a car into the editor (dataLOAD ran).
+bool GetLFSstatus(EditorState& s, StatusStrip& strip, EditorView& view);
 
 }  // namespace morvaine

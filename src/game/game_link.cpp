@@ -201,6 +201,7 @@ void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t ty
         link.LFSstart = link.process.processStart(link.LFSpid);
         handle = link.process.openProcess(link.LFSpid, ProcessAccess::Read);
     }
+    link.readRefusal = link.LFShwnd != 0 && handle == 0 ? link.process.lastOpenRefusal() : OpenRefusal::None;
     OpenedProcess game(link.process, handle);
     try {
         readValue(game, address, value, type);
@@ -250,9 +251,12 @@ bool reportRefusedWrites(GameLink& link) {
 
 void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target) {
     const WindowHandle window = link.process.findWindow(kGameWindowTitle);
+    link.readRefusal = OpenRefusal::None;
     if (window == 0) return;
     const ProcessId pid = link.process.windowProcessId(window);
-    OpenedProcess game(link.process, link.process.openProcess(pid, ProcessAccess::Read));
+    const ProcessHandle handle = link.process.openProcess(pid, ProcessAccess::Read);
+    if (handle == 0) link.readRefusal = link.process.lastOpenRefusal();
+    OpenedProcess game(link.process, handle);
     game.read(address, &target, 1);
 }
 

@@ -56,6 +56,12 @@ struct GameLink {
     int refusedWrites = 0;
     // While a user command runs, every write first keeps what it overwrites here.
     std::optional<WriteJournal> journal;
+    // Why the last read that found the game window could not open its process; None when it could (or
+    // when there was no window). A game that refuses to be read is told apart from one without a car.
+    OpenRefusal readRefusal = OpenRefusal::None;
+    // The game process that the user has been offered a restart as administrator for, while the offer
+    // stands: it is made once per process.
+    std::optional<ProcessIdentity> restartOffered;
 };
 
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);

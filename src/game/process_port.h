@@ -17,6 +17,18 @@ using ProcessId = std::uint32_t;
 // once its process has ended, so a process is known by its id together with its start.
 using ProcessStart = std::uint64_t;
 
+// A process known by its id together with its start.
+struct ProcessIdentity {
+    ProcessId id = 0;
+    ProcessStart start = 0;
+    bool operator==(const ProcessIdentity&) const = default;
+};
+
+// Why a process could not be opened. A game started as administrator refuses a program that is not
+// (AccessDenied: the same program started as administrator can open it); a protected process refuses
+// even an administrator (Protected). Any other failure (the process has ended, ...) names no reason.
+enum class OpenRefusal { None, AccessDenied, Protected };
+
 // The least access a call needs: reading needs only VM read, writing VM write and operation; a write that
 // keeps what it overwrites (for Ctrl+Z) needs both.
 enum class ProcessAccess { Read, Write, ReadWrite };
@@ -32,6 +44,9 @@ public:
     virtual ProcessStart processStart(ProcessId pid) = 0;
     // A handle to the process, or 0 when it cannot be opened.
     virtual ProcessHandle openProcess(ProcessId pid, ProcessAccess access) = 0;
+    // Why the last openProcess that gave 0 failed. A port whose opens never fail for want of rights keeps
+    // the default.
+    virtual OpenRefusal lastOpenRefusal() { return OpenRefusal::None; }
     // Moves `count` bytes; on failure the buffer keeps what it held. The game link ignores the result where
     // a failed read counts as zeros, and relies on it where it must not write what it did not read.
     virtual bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) = 0;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32_elevation.h"
+
 namespace morvaine {
 namespace {
 
@@ -48,7 +50,11 @@ ProcessHandle Win32ProcessPort::openProcess(ProcessId pid, ProcessAccess access)
     case ProcessAccess::Write: rights = PROCESS_VM_WRITE | PROCESS_VM_OPERATION; break;
     case ProcessAccess::ReadWrite: rights = PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION; break;
     }
-    return reinterpret_cast<ProcessHandle>(OpenProcess(rights, FALSE, pid));
+    HANDLE process = OpenProcess(rights, FALSE, pid);
+    lastRefusal_ = OpenRefusal::None;
+    if (!process && GetLastError() == ERROR_ACCESS_DENIED)
+        lastRefusal_ = runsElevated() ? OpenRefusal::Protected : OpenRefusal::AccessDenied;
+    return reinterpret_cast<ProcessHandle>(process);
 }
 
 bool Win32ProcessPort::readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) {

@@ -12,9 +12,15 @@ public:
     ProcessId windowProcessId(WindowHandle window) override;
     ProcessStart processStart(ProcessId pid) override;
     ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override;
+    // Access denied to a program that is not elevated: the game runs as administrator. Denied to one that
+    // is: the process is protected.
+    OpenRefusal lastOpenRefusal() override { return lastRefusal_; }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
     void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;
     void closeProcess(ProcessHandle process) override;
+
+private:
+    OpenRefusal lastRefusal_ = OpenRefusal::None;
 };
 
 }  // namespace morvaine

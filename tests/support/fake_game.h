@@ -29,6 +29,8 @@ public:
     ProcessId pid = 4242;
     ProcessStart started = 1000;  // a restart under the same id gives a later start
     bool openFails = false;
+    // Every open is refused for this reason (the game runs as administrator, or is a protected process).
+    OpenRefusal refusal = OpenRefusal::None;
     bool readFails = false;  // the process opens, but its memory cannot be read
     std::function<void()> onWrite;  // called after every write, e.g. to restart the game half-way
     std::map<std::uint32_t, std::uint8_t> memory;  // absent bytes read as 0
@@ -52,10 +54,16 @@ public:
     ProcessHandle openProcess(ProcessId id, ProcessAccess access) override {
         ++opens;
         openAccess.push_back(access);
+        lastRefusal = OpenRefusal::None;
+        if (refusal != OpenRefusal::None && id == pid && id != 0) {
+            lastRefusal = refusal;
+            return 0;
+        }
         if (openFails || id != pid || id == 0) return 0;
         ++openHandles;
         return kHandle;
     }
+    OpenRefusal lastOpenRefusal() override { return lastRefusal; }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
         ++reads;
         if (process != kHandle || readFails) return false;
@@ -100,6 +108,7 @@ public:
     }
     // Handles opened and not yet closed: must be 0 after every call of the game link.
     int openHandles = 0;
+    OpenRefusal lastRefusal = OpenRefusal::None;
 
     static constexpr WindowHandle kWindow = 0x1234;
     static constexpr ProcessHandle kHandle = 0x77;

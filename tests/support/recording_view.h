@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/handover.h"
 #include "app/status_poll.h"
 #include "cardata/editor_view.h"
 #include "cardata/fields.h"
 
 namespace morvaine::testing {
 
-class RecordingView : public EditorView, public StatusStrip {
+class RecordingView : public EditorView, public StatusStrip, public HandoverEditor {
 public:
     std::array<std::string, 35> fieldTexts;   // Data_txt(0..34)
     std::array<int, kListCount> lists;        // Data_cmb(0..5) selected positions
@@ -31,6 +32,9 @@ public:
     int graphRedraws = 0;
     std::optional<BoxRef> focused;
     bool gameLamp = false, carLamp = false;
+    bool restartOffered = false;
+    int restartOffers = 0;  // times the offer was shown
+    int markedPageNow = -1;
     std::string carCode, carName;
     std::vector<std::string> calls;  // e.g. "txt 2=1298.392", "cmb 1=3", "whl 3=185", "apply off"
 
@@ -98,6 +102,31 @@ public:
     void setCarLamp(bool on) override { carLamp = on; }
     void setCarCode(std::string_view code) override { carCode = std::string(code); }
     void setCarName(std::string_view name) override { carName = std::string(name); }
+    void setRestartOffer(bool shown) override {
+        restartOffered = shown;
+        if (shown) ++restartOffers;
+        calls.push_back(shown ? "offer restart" : "withdraw restart");
+    }
+
+    std::string listText(int list) override {
+        const int p = listPosition(list);
+        return p >= 0 ? std::string(kLists.at(list).items[static_cast<std::size_t>(p)]) : listTyped.at(list);
+    }
+    void setListText(int list, std::string_view text) override {
+        const auto& items = kLists.at(list).items;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i] == text) return setListPosition(list, static_cast<int>(i));
+        lists.at(list) = -1;
+        listTyped.at(list) = std::string(text);
+        calls.push_back("cmb " + std::to_string(list) + " typed " + std::string(text));
+        applyEnabled = true;
+    }
+    int markedPage() override { return markedPageNow; }
+    void markPage(int page) override {
+        for (int i = 0; i <= 5; ++i) pageVisible[i] = i == page;
+        markedPageNow = page;
+        calls.push_back("mark " + std::to_string(page));
+    }
 
     bool anyPageVisible() const {
         for (int i = 0; i <= 5; ++i)

@@ -127,5 +127,105 @@ TEST_F(CarTransferTest, PollLoadsTheIdentifiedCarsValues) {
     EXPECT_FALSE(view.applyEnabled);
 }
 
+
+// A game whose process refuses to be read: the window is there (game lamp on), the car cannot be known
+// (car lamp off, no code, no pages), the status says why, and a game run as administrator is offered a
+// restart of Morvaine as administrator once per process.
+struct RefusedTick {
+    OpenRefusal refusal;  // None: the game can be read, with the XR GT loaded
+    const char* status;
+    bool carLamp;
+    bool offered;
+    int offers;  // times the offer was shown so far
+    int loads;
+    ProcessId process = 4242;
+    ProcessStart started = 1000;
+};
+
+struct RefusedScenario {
+    const char* what;
+    std::vector<RefusedTick> ticks;
+};
+
+class RefusedGame : public CarTransferTest, public ::testing::WithParamInterface<RefusedScenario> {
+protected:
+    RefusedGame() { putCar(game, kCarXRG, factoryLike(kCarXRG)); }
+    int loads() const { return static_cast<int>(std::count(view.calls.begin(), view.calls.end(), "apply off")); }
+};
+
+TEST_P(RefusedGame, SaysWhyAndOffersTheRestartOncePerProcess) {
+    const RefusedScenario& sc = GetParam();
+    game.loadCar("XRG");
+    for (std::size_t n = 0; n < sc.ticks.size(); ++n) {
+        const RefusedTick& t = sc.ticks[n];
+        game.refusal = t.refusal;
+        game.pid = t.process;
+        game.started = t.started;
+
+        const int loadsBefore = loads();
+        const bool loaded = GetLFSstatus(state, view, view);
+
+        SCOPED_TRACE(std::string(sc.what) + ", tick " + std::to_string(n + 1));
+        EXPECT_TRUE(view.gameLamp);
+        EXPECT_EQ(view.carLamp, t.carLamp);
+        EXPECT_EQ(view.status, t.status);
+        EXPECT_EQ(view.carCode, t.carLamp ? "XRG" : "");
+        EXPECT_EQ(view.carName, t.carLamp ? "XR GT" : "");
+        EXPECT_EQ(view.anyPageVisible(), t.carLamp);
+        EXPECT_EQ(view.restartOffered, t.offered);
+        EXPECT_EQ(view.restartOffers, t.offers);
+        EXPECT_EQ(loads(), t.loads);
+        EXPECT_EQ(loaded, loads() > loadsBefore);
+        EXPECT_EQ(game.openHandles, 0);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+const char* const kAsAdministrator = "The game runs as administrator. Start Morvaine as administrator too.";
+const char* const kProtected = "The game is a protected process: it cannot be read, not even as administrator.";
+constexpr OpenRefusal kDenied = OpenRefusal::AccessDenied;
+constexpr OpenRefusal kShielded = OpenRefusal::Protected;
+constexpr OpenRefusal kReadable = OpenRefusal::None;
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, RefusedGame, ::testing::Values(
+    RefusedScenario{"a game run as administrator",
+                    {{kDenied, kAsAdministrator, false, true, 1, 0},
+                     {kDenied, kAsAdministrator, false, true, 1, 0},
+                     {kDenied, kAsAdministrator, false, true, 1, 0}}},
+    RefusedScenario{"restarted as administrator under the same id",
+                    {{kDenied, kAsAdministrator, false, true, 1, 0},
+                     {kDenied, kAsAdministrator, false, true, 2, 0, 4242, 2000},
+                     {kDenied, kAsAdministrator, false, true, 2, 0, 4242, 2000}}},
+    RefusedScenario{"restarted as administrator under another id",
+                    {{kDenied, kAsAdministrator, false, true, 1, 0},
+                     {kDenied, kAsAdministrator, false, true, 2, 0, 5151}}},
+    // The message stays under the page that covers it, as "Searching for car..." does.
+    RefusedScenario{"the game becomes readable: the car loads and the offer goes",
+                    {{kDenied, kAsAdministrator, false, true, 1, 0},
+                     {kReadable, kAsAdministrator, true, false, 1, 1, 5151},
+                     {kReadable, kAsAdministrator, true, false, 1, 1, 5151}}},
+    RefusedScenario{"a loaded game restarted as administrator",
+                    {{kReadable, "", true, false, 0, 1},
+                     {kDenied, kAsAdministrator, false, true, 1, 1, 5151}}},
+    RefusedScenario{"a protected process gets no offer",
+                    {{kShielded, kProtected, false, false, 0, 0}, {kShielded, kProtected, false, false, 0, 0}}},
+    RefusedScenario{"from administrator to protected the offer goes",
+                    {{kDenied, kAsAdministrator, false, true, 1, 0},
+                     {kShielded, kProtected, false, false, 1, 0, 5151}}}));
+
+TEST_F(CarTransferTest, GameGoneWithdrawsTheOffer) {
+    game.refusal = OpenRefusal::AccessDenied;
+    game.loadCar("XRG");
+    GetLFSstatus(state, view, view);
+    ASSERT_TRUE(view.restartOffered);
+    game.windowPresent = false;
+
+    GetLFSstatus(state, view, view);
+
+    EXPECT_FALSE(view.restartOffered);
+    EXPECT_FALSE(view.gameLamp);
+    EXPECT_EQ(view.status, "Searching for LFS...");
+}
+
 }  // namespace
 }  // namespace morvaine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/win32_process.h"
@@ -23,7 +24,15 @@ public:
     WindowHandle findWindow(std::string_view title) override { return real_.findWindow(title); }
     ProcessId windowProcessId(WindowHandle window) override { return real_.windowProcessId(window); }
     ProcessStart processStart(ProcessId pid) override { return real_.processStart(pid); }
-    ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override { return real_.openProcess(pid, access); }
+    // While `refusal` is set, every open is refused for that reason, as a game that runs as administrator
+    // (or a protected one) refuses it.
+    std::optional<OpenRefusal> refusal;
+
+    ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override {
+        if (refusal) return 0;
+        return real_.openProcess(pid, access);
+    }
+    OpenRefusal lastOpenRefusal() override { return refusal ? *refusal : real_.lastOpenRefusal(); }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
         return real_.readMemory(process, address, buffer, count);
     }

@@ -29,6 +29,7 @@ enum class Role {
     Menu,          // Menu_frame
     StartPanel,    // Start_frame
     StatusLabel,   // Status_lbl
+    RestartElevated,  // "Restart as administrator", offered when the game runs as administrator
     Page,          // DATA_frame(k)
     PageButton,    // FRAME_cmd(k)
     Apply,         // Apply_btn

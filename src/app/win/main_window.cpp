@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/accessible_text.h"
 #include "app/win/window_frame.h"
 #include "base/numbers.h"
 #include "cardata/fields.h"
@@ -26,44 +27,9 @@ constexpr double kMarkRadius = 0.05;   // in units of the graph's horizontal sca
 constexpr double kStartCircleRadius = 1.0;
 constexpr int kFieldEnginePosX = 14;
 constexpr int kFieldEnginePosY = 15;
-// Room for the open list of a drop-down below its closed height, in twips.
-constexpr int kDroppedListTwips = 3000;
-// Tooltips wrap at this width (300 pixels at 96 dpi).
-constexpr int kTooltipMaxWidthTwips = 4500;
 // A fixed dialog-style frame without minimise and maximise buttons.
 constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kMainWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-
-bool isButton(Role role) {
-    switch (role) {
-    case Role::PageButton:
-    case Role::Apply:
-    case Role::LoadPreset:
-    case Role::SavePreset:
-    case Role::ComparePreset:
-    case Role::CompareFactory:
-    case Role::ShowHistory:
-    case Role::DefaultCar:
-    case Role::DefaultAll: return true;
-    default: return false;
-    }
-}
-
-// A control that lies on one of the pages (or in a group on one).
-bool insidePage(const ControlSpec& row) {
-    return row.host.role == Role::Page || row.host.role == Role::RearGroup || row.host.role == Role::FrontGroup;
-}
-
-bool isPanel(Role role) {
-    switch (role) {
-    case Role::Menu:
-    case Role::StartPanel:
-    case Role::Page:
-    case Role::RearGroup:
-    case Role::FrontGroup: return true;
-    default: return false;
-    }
-}
 
 // The 32-bit float a position text stands for, when it is a number that fits one.
 std::optional<float> singleOf(std::string_view text, NumberFormat format) {
@@ -101,14 +67,10 @@ bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
         if (!RegisterClassExW(&wc)) return false;
     }
 
-    // The layout is in twips; the system DPI turns it into pixels once, here.
-    if (HDC screen = GetDC(nullptr)) {
-        dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-    }
-    if (dpi_ <= 0) dpi_ = 96;
-
-    const RECT outer = outerRect(kMainWindowStyle, kMainWindowExStyle);
+    // The layout is in twips. The window is placed at the system DPI first; once it exists, it takes the
+    // DPI of the monitor it is on (see onCreate), and a move to another monitor lays it out again.
+    dpi_ = startDpi_ > 0 ? startDpi_ : static_cast<int>(systemDpi());
+    const RECT outer = layoutWindowRect(scale(), kMainWindowStyle, kMainWindowExStyle, px(kWindowLeft), px(kWindowTop));
     CreateWindowExW(kMainWindowExStyle, kMainWindowClass, L"", kMainWindowStyle, outer.left, outer.top,
                     outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
     if (!hwnd_) return false;
@@ -171,6 +133,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
     case kBuildPagesMessage: buildPages(); return 0;
+    case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
@@ -181,7 +144,8 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool MainWindow::onCreate() {
     SetWindowTextA(hwnd_, std::string(kWindowCaption).c_str());
-    createFonts();
+    if (startDpi_ <= 0) dpi_ = static_cast<int>(dpiOfWindow(hwnd_));
+    fonts_.build(dpi_);
     createBrushes();
     panelLook_ = {kPanelColour, panelBrush_.get(), font(FontRole::Gui)};
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -196,25 +160,6 @@ bool MainWindow::onCreate() {
     return true;
 }
 
-void MainWindow::createFonts() {
-    auto make = [this](const wchar_t* face, int centipoints, bool italic, BYTE pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE) {
-        return Font(CreateFontW(-MulDiv(centipoints, dpi_, 7200), 0, 0, 0, FW_NORMAL, italic, FALSE, FALSE,
-                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                pitchAndFamily, face));
-    };
-    // The default GUI font is 8 pt of the system's dialog face; the stock object has that size only at
-    // 96 dpi, so it is made afresh for this one.
-    LOGFONTW gui{};
-    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui))
-        fonts_[static_cast<int>(FontRole::Gui)] = make(gui.lfFaceName, 800, false);
-    fonts_[static_cast<int>(FontRole::Arial975)] = make(L"Arial", 975, false);
-    fonts_[static_cast<int>(FontRole::Arial975Italic)] = make(L"Arial", 975, true);
-    fonts_[static_cast<int>(FontRole::Arial9)] = make(L"Arial", 900, false);
-    // The name column stays monospaced where Lucida Console is missing: the fallback is another fixed face.
-    fonts_[static_cast<int>(FontRole::Lucida825)] = make(L"Lucida Console", 825, false, FIXED_PITCH | FF_MODERN);
-    fonts_[static_cast<int>(FontRole::Comic825)] = make(L"Comic Sans MS", 825, false);
-}
-
 void MainWindow::createBrushes() {
     windowBrush_.reset(CreateSolidBrush(kWindowColour));
     panelBrush_.reset(CreateSolidBrush(kPanelColour));
@@ -226,127 +171,26 @@ void MainWindow::createBrushes() {
     badInputBrush_.reset(CreateSolidBrush(kBadInputColour));
 }
 
-HFONT MainWindow::font(FontRole role) const {
-    if (HFONT f = fonts_[static_cast<int>(role)].get()) return f;
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-RECT MainWindow::pixels(const TwipRect& r) const {
-    const int left = px(r.left);
-    const int top = px(r.top);
-    return {left, top, left + px(r.width), top + px(r.height)};
-}
-
-// The client area holds the layout's window-level controls whatever the rounding of twips to pixels at
-// this DPI; the frame the system draws for these styles goes around it.
-RECT MainWindow::outerRect(DWORD style, DWORD exStyle) const {
-    RECT client{0, 0, px(kClientWidth), px(kClientHeight)};
-    for (const ControlSpec& row : mainWindowLayout()) {
-        if (row.host.role != Role::Form) continue;
-        const RECT r = pixels(row.rect);
-        client.right = std::max(client.right, r.right);
-        client.bottom = std::max(client.bottom, r.bottom);
-    }
-    RECT outer = windowRectForClient(client, style, exStyle, static_cast<UINT>(dpi_));
-    OffsetRect(&outer, px(kWindowLeft) - outer.left, px(kWindowTop) - outer.top);
-    return outer;
-}
-
-// The controls of the pages come second (`pageContents`): see buildPages.
+// The controls of the pages come second (`pageContents`): see buildPages. They are made at the DPI in
+// force when they are made.
 bool MainWindow::createControls(bool pageContents) {
     const auto layout = mainWindowLayout();
     slots_.reserve(layout.size());
+    const ControlContext context{instance_, fonts_, panelLook_, picture_};
     for (const ControlSpec& row : layout) {
         if (insidePage(row) != pageContents) continue;
         HWND parent = row.host.role == Role::Form ? hwnd_ : control(row.host.role, row.host.index);
         if (!parent) return false;
-        HWND h = createControl(row, parent, pixels(row.rect));
+        HWND h = createLayoutControl(row, parent, kFirstControlId + static_cast<int>(slots_.size()), scale(), context);
         if (!h) return false;
         slotByHwnd_[h] = slots_.size();
         slots_.push_back({&row, h});
-
-        if (!isPanel(row.role) && row.role != Role::Picture)
-            SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font(row.font)), FALSE);
-        // The code box is just wide enough for three letters when the edit box keeps no margins.
-        if (row.role == Role::CarCode)
-            SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
-        if (row.role == Role::List) {
-            for (std::string_view item : kLists.at(static_cast<std::size_t>(row.index)).items)
-                SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
-            fitListHeight(h, px(row.rect.height));
-        }
         // Every input has a tip: the factory value is added to it when the field differs.
         if (!row.tooltip.empty() || row.role == Role::Field || row.role == Role::List || row.role == Role::Tyre)
             addTooltip(h, row.tooltip);
     }
+    giveAccessibleTexts();
     return true;
-}
-
-HWND MainWindow::createControl(const ControlSpec& row, HWND parent, const RECT& r) {
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(slots_.size())));
-    const std::string text(row.text);
-    const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | (row.visible ? WS_VISIBLE : 0) | (row.enabled ? 0 : WS_DISABLED);
-    auto make = [&](DWORD exStyle, const char* cls, DWORD style, int h) {
-        return CreateWindowExA(exStyle, cls, text.c_str(), common | style, r.left, r.top, width, h, parent, id,
-                               instance_, nullptr);
-    };
-
-    switch (row.role) {
-    case Role::GameLamp:
-    case Role::CarLamp:
-        // SS_NOTIFY lets the lamp take the mouse, which its tooltip needs.
-        return make(WS_EX_CLIENTEDGE, "STATIC", SS_NOTIFY, height);
-    case Role::CarCode:
-    case Role::CarName: return make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, height);
-    case Role::Background: return make(WS_EX_CLIENTEDGE, "STATIC", 0, height);
-    case Role::Menu:
-    case Role::StartPanel:
-    case Role::Page:
-    case Role::RearGroup:
-    case Role::FrontGroup: return createPanel(parent, r, text.c_str(), row.visible, panelLook_, instance_);
-    case Role::StatusLabel:
-    case Role::CommentLabel:
-    case Role::Warning: return make(0, "STATIC", SS_CENTER | SS_NOPREFIX, height);
-    case Role::NameLabel: return make(0, "STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, height);
-    case Role::Field:
-    case Role::Tyre:
-    case Role::Comment: return make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL, height);
-    case Role::List:
-        return make(0, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                    height + px(kDroppedListTwips));
-    case Role::Picture: return picture_.create(parent, r, kFirstControlId + static_cast<int>(slots_.size()), instance_);
-    case Role::PageButton:
-    case Role::Apply:
-    case Role::LoadPreset:
-    case Role::SavePreset:
-    case Role::ComparePreset:
-    case Role::CompareFactory:
-    case Role::ShowHistory:
-    case Role::DefaultCar:
-    case Role::DefaultAll: return make(0, "BUTTON", WS_TABSTOP | BS_OWNERDRAW, height);
-    case Role::Form: break;
-    }
-    return nullptr;
-}
-
-// The closed height of a drop-down follows its font; the layout wants its own. The height asked for and
-// the height that results differ by the list's borders, which differ between systems, so measure.
-void MainWindow::fitListHeight(HWND list, int height) {
-    auto closedHeight = [list] {
-        RECT outer;
-        GetWindowRect(list, &outer);
-        return static_cast<int>(outer.bottom - outer.top);
-    };
-    int request = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    for (int attempt = 0; attempt < 3 && request > 0; ++attempt) {
-        const int current = closedHeight();
-        if (current == height) return;
-        request += height - current;
-        if (request <= 0) return;
-        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
-    }
 }
 
 void MainWindow::addTooltip(HWND control, std::string_view text) {
@@ -447,8 +291,9 @@ void MainWindow::Form_Load() {
 }
 
 void MainWindow::FormSETUP() {
-    const RECT outer = outerRect(static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
-                                 static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+    const RECT outer = layoutWindowRect(scale(), static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                                        static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), px(kWindowLeft),
+                                        px(kWindowTop));
     SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT place = pixels(kPageRect);
@@ -479,7 +324,7 @@ void MainWindow::poll() {
     // would run in the middle of the other work, so the tick is dropped and the next one polls.
     if (busy_) return;
     BusyScope busy(*this, BusyScope::Kind::Reads);
-    GetLFSstatus(state_, *this, *this);
+    if (GetLFSstatus(state_, *this, *this)) putHandoverBack();
 }
 
 void MainWindow::onCommand(HWND from, int code) {
@@ -532,6 +377,9 @@ void MainWindow::onCommand(HWND from, int code) {
         break;
     case Role::DefaultAll:
         if (code == BN_CLICKED) DefAll_btn_Click();
+        break;
+    case Role::RestartElevated:
+        if (code == BN_CLICKED) RestartElevated_btn_Click();
         break;
     default: break;
     }
@@ -807,8 +655,12 @@ void MainWindow::focusBox(BoxRef box) {
     else SendMessageW(h, EM_SETSEL, 0, -1);
 }
 
+// The poll sets the status at every tick; only a change is news to a screen reader.
 void MainWindow::setStatusText(std::string_view text) {
-    if (HWND label = control(Role::StatusLabel)) SetWindowTextA(label, std::string(text).c_str());
+    HWND label = control(Role::StatusLabel);
+    if (!label || textOf(label) == text) return;
+    SetWindowTextA(label, std::string(text).c_str());
+    announcer_.say(label, std::string(text));
 }
 
 std::string MainWindow::presetComment() {
@@ -834,11 +686,13 @@ void MainWindow::EngineGRAPH() {
 void MainWindow::setGameLamp(bool on) {
     gameLampOn_ = on;
     InvalidateRect(control(Role::GameLamp), nullptr, TRUE);
+    announcer_.say(control(Role::GameLamp), gameLampName(on));
 }
 
 void MainWindow::setCarLamp(bool on) {
     carLampOn_ = on;
     InvalidateRect(control(Role::CarLamp), nullptr, TRUE);
+    announcer_.say(control(Role::CarLamp), carLampName(on, state_.car.CARname));
 }
 
 void MainWindow::setCarCode(std::string_view code) {

@@ -15,8 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/handover.h"
+#include "app/restart_elevated.h"
 #include "app/status_poll.h"
+#include "app/win/accessible_object.h"
 #include "app/win/compare_window.h"
+#include "app/win/control_builder.h"
 #include "app/win/gdi_handles.h"
 #include "app/win/history_window.h"
 #include "app/win/layout.h"
@@ -33,7 +37,7 @@ namespace morvaine::win {
 inline constexpr wchar_t kMainWindowClass[] = L"MorvaineMain";
 inline constexpr UINT_PTR kPollTimerId = 1;
 
-class MainWindow final : public EditorView, public StatusStrip {
+class MainWindow final : public EditorView, public StatusStrip, public HandoverEditor {
 public:
     MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder);
     ~MainWindow() override;
@@ -45,9 +49,19 @@ public:
     // loop only when quitOnClose is set.
     bool create(HINSTANCE instance, bool startTimer = true, bool quitOnClose = true);
     HWND hwnd() const { return hwnd_; }
+    // The window is built at the DPI of the monitor it opens on. This builds it at another one instead, as
+    // if it opened on a monitor of that scale; call it before create (tests compare a window moved to a
+    // monitor with one started there).
+    void startAtDpi(int dpi) { startDpi_ = dpi; }
+    int dpi() const { return dpi_; }
     // The history the History window reads (the one EditorState::history records into); without one it
     // lists nothing.
     void setHistory(History* history) { history_ = history; }
+    // Running as administrator (main_window_elevation.cpp): whether this instance is (its title says so),
+    // and how it starts an instance that is. Without a relaunch the offer's button does nothing.
+    void setElevation(bool elevated, RelaunchPort* relaunch, HandoverFiles* files);
+    // The texts an earlier instance handed over: put back after the first load if it is their car and game.
+    void setHandover(Handover handover) { handover_ = std::move(handover); }
 
     // The owned windows, open or not.
     const CompareWindow& compareWindow() const { return compare_; }
@@ -85,7 +99,7 @@ public:
     void setFieldText(int index, std::string_view text) override;
     int listPosition(int list) override;
     // The chosen item's text, or what was typed when it is no item.
-    std::string listText(int list);
+    std::string listText(int list) override;
     void setListPosition(int list, int position) override;
     std::string tyreText(int box) override;
     void setTyreText(int box, std::string_view text) override;
@@ -106,6 +120,12 @@ public:
     void setCarLamp(bool on) override;
     void setCarCode(std::string_view code) override;
     void setCarName(std::string_view name) override;
+    void setRestartOffer(bool shown) override;
+
+    // HandoverEditor (main_window_elevation.cpp)
+    void setListText(int list, std::string_view text) override;
+    int markedPage() override;
+    void markPage(int page) override;
 
 private:
     class BusyScope;
@@ -139,6 +159,8 @@ private:
     void LoadPreset_btn_Click();
     void DefCar_btn_Click();
     void DefAll_btn_Click();
+    void RestartElevated_btn_Click();
+    void putHandoverBack();
 
     // The compare and history windows (main_window_companions.cpp).
     void ComparePreset_btn_Click();
@@ -154,13 +176,10 @@ private:
     // changed.
     void refreshCompanions();
 
-    void createFonts();
     void createBrushes();
     bool createControls(bool pageContents);
     void buildPages();
-    HWND createControl(const ControlSpec& row, HWND parent, const RECT& rect);
     void addTooltip(HWND control, std::string_view text);
-    void fitListHeight(HWND list, int height);
     void setZOrder();
     void keepTabInPageInView();
     int pageInView() const;
@@ -177,11 +196,20 @@ private:
     bool undoShortcut(const MSG& msg);
     std::optional<LRESULT> markColour(HDC dc, HWND from);
     void setTooltipText(HWND control, const std::string& text);
+    bool showsBadInput(HWND box) const;
 
-    int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
-    RECT pixels(const TwipRect& r) const;
-    RECT outerRect(DWORD style, DWORD exStyle) const;
-    HFONT font(FontRole role) const;
+    // What the controls say to a screen reader (accessible_names.cpp).
+    void giveAccessibleTexts();
+    AccessibleText accessibleTextOf(HWND h);
+
+    // A move to a monitor of another scale (main_window_dpi.cpp): the window keeps the place the system
+    // suggests, takes the size its layout needs at the new DPI, and every control is laid out again.
+    void onDpiChanged(int dpi, const RECT& suggested);
+
+    Scale scale() const { return {dpi_}; }
+    int px(int twips) const { return scale().px(twips); }
+    RECT pixels(const TwipRect& r) const { return scale().pixels(r); }
+    HFONT font(FontRole role) const { return fonts_.get(role); }
     const Slot* slotOf(HWND hwnd) const;
     static COLORREF lampColour(bool on) { return on ? kLampOnColour : kLampOffColour; }
     static std::string textOf(HWND hwnd);
@@ -203,7 +231,8 @@ private:
     int notifiedList_ = -1;  // the list whose choice (CBN_SELCHANGE) is being handled
     HWND focusBeforeDeactivation_ = nullptr;
 
-    std::array<Font, 6> fonts_;  // by FontRole
+    int startDpi_ = 0;   // see startAtDpi
+    LayoutFonts fonts_;
     Brush windowBrush_, panelBrush_, actionBrush_, carBoxBrush_, lampOffBrush_, lampOnBrush_, selectedBrush_;
     PanelLook panelLook_{};
     std::vector<Slot> slots_;
@@ -217,8 +246,13 @@ private:
     bool marksStale_ = false;
     Brush badInputBrush_;
     std::string titleCaption_;
+    NameAnnouncer announcer_;  // the lamps' and the status's names, as last announced
 
     History* history_ = nullptr;
+    bool elevated_ = false;
+    RelaunchPort* relaunch_ = nullptr;
+    HandoverFiles* handoverFiles_ = nullptr;
+    std::optional<Handover> handover_;  // until the first load
     CompareWindow compare_;
     HistoryWindow historyWindow_;
     // What the open windows were last filled for: the car, the game's process, the lamps.

@@ -1,10 +1,12 @@
 // The window's marks beyond the controls' own look: the names of the fields that show another value than
-// the factory car, the factory value in such a field's tip, the boxes whose text an Apply could not take,
-// and the title that tells what Ctrl+Z would undo. The rules are the core's; this only asks and paints.
+// the factory car, the factory value in such a field's tip, the boxes whose text an Apply could not take
+// (said in their tips as well), and the title that tells what Ctrl+Z would undo. The rules are the core's;
+// this only asks and paints.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include "app/accessible_text.h"
 #include "app/win/main_window.h"
 #include "cardata/transfer.h"
 #include "cardata/undo.h"
@@ -18,14 +20,6 @@ HWND editOf(HWND list) {
     COMBOBOXINFO combo{};
     combo.cbSize = sizeof combo;
     return GetComboBoxInfo(list, &combo) && combo.hwndItem ? combo.hwndItem : list;
-}
-
-std::string tipWithFactory(std::string_view tip, const std::optional<FactoryMark>& mark) {
-    std::string text(tip);
-    if (!mark || !mark->differs) return text;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (!text.empty()) text += "\r\n";
-    return text + "Factory: " + mark->factoryText;
 }
 
 }  // namespace
@@ -59,19 +53,21 @@ void MainWindow::refreshMarks() {
         if (!slot) continue;
 
         // Only the boxes this car shows are marked; a list counts once its typed text is no item.
+        const HWND painted = box->kind == BoxKind::List ? editOf(slot->hwnd) : slot->hwnd;
+        bool isBad = false;
         if (marks[f]) {
             const std::string text = box->kind == BoxKind::List ? listText(box->index) : textOf(slot->hwnd);
             const bool blankList = box->kind == BoxKind::List && text.empty();
-            if (!blankList && !boxTakes(*box, text, state_.fields.DataValue, fmt))
-                bad.insert(box->kind == BoxKind::List ? editOf(slot->hwnd) : slot->hwnd);
+            isBad = !blankList && !boxTakes(*box, text, state_.fields.DataValue, fmt);
+            if (isBad) bad.insert(painted);
         }
-        if (marks[f] == marks_[f]) continue;
+        if (marks[f] == marks_[f] && isBad == (badBoxes_.count(painted) != 0)) continue;
         const bool differs = marks[f] && marks[f]->differs;
         const bool differed = marks_[f] && marks_[f]->differs;
         if (differs != differed) {
             if (HWND name = control(Role::NameLabel, field)) InvalidateRect(name, nullptr, TRUE);
         }
-        setTooltipText(slot->hwnd, tipWithFactory(slot->row->tooltip, marks[f]));
+        setTooltipText(slot->hwnd, fieldTooltip(slot->row->tooltip, marks[f], isBad));
     }
     for (HWND h : bad)
         if (!badBoxes_.count(h)) InvalidateRect(h, nullptr, TRUE);
@@ -79,6 +75,11 @@ void MainWindow::refreshMarks() {
         if (!bad.count(h)) InvalidateRect(h, nullptr, TRUE);
     marks_ = marks;
     badBoxes_ = std::move(bad);
+}
+
+bool MainWindow::showsBadInput(HWND box) const {
+    const Slot* slot = slotOf(box);
+    return slot && badBoxes_.count(slot->row->role == Role::List ? editOf(box) : box) != 0;
 }
 
 std::optional<LRESULT> MainWindow::markColour(HDC dc, HWND from) {
@@ -113,10 +114,13 @@ void MainWindow::setTooltipText(HWND control, const std::string& text) {
 // "Morvaine S2" while nothing can be undone, "Morvaine S2 — Ctrl+Z undoes Apply" while it can.
 void MainWindow::updateTitle() {
     if (!hwnd_) return;
+    // An instance that runs as administrator says so in its title, whatever else the title says.
     const std::string caption = undoCaption(state_);
-    if (caption == titleCaption_) return;
-    titleCaption_ = caption;
+    const std::string administrator = elevated_ ? " (Administrator)" : "";
+    if (administrator + caption == titleCaption_) return;
+    titleCaption_ = administrator + caption;
     std::wstring title(kWindowCaption.begin(), kWindowCaption.end());
+    title += std::wstring(administrator.begin(), administrator.end());
     if (!caption.empty()) title += L" \u2014 " + std::wstring(caption.begin(), caption.end());
     SetWindowTextW(hwnd_, title.c_str());
 }

@@ -12,4 +12,10 @@ namespace morvaine::win {
 // Wine), AdjustWindowRectEx, which takes the system DPI, elsewhere.
 RECT windowRectForClient(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
 
+// The system DPI (the screen's logical pixels per inch); 96 when it cannot be told.
+UINT systemDpi();
+// The DPI a window is drawn at: its monitor's for a per-monitor aware program (GetDpiForWindow, Windows 10
+// 1607 and later), the system DPI elsewhere.
+UINT dpiOfWindow(HWND window);
+
 }  // namespace morvaine::win

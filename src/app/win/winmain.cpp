@@ -4,19 +4,46 @@
 
 #include <commctrl.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "app/win/main_window.h"
 #include "cardata/editor_state.h"
 #include "platform/locale.h"
+#include "app/handover.h"
 #include "platform/win32_dialogs.h"
+#include "platform/win32_elevation.h"
 #include "platform/win32_process.h"
 #include "presets/history.h"
 #include "presets/preset_file.h"
 
 namespace {
 
-// The layout is scaled once, by the system DPI. The newer call comes first; both are looked up at run
-// time so that the program still starts where they are missing. A manifest that already chose an
-// awareness makes them fail, which is fine.
+// A program that may run as administrator takes no library from its own folder (a downloads folder may
+// hold one planted there): whatever is loaded at run time comes from the system folder alone. The call is
+// looked up at run time, as older systems lack it; there the current folder at least leaves the search.
+void loadLibrariesFromSystemOnly() {
+    using SetDirectories = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    const auto setDirectories = kernel32 ? reinterpret_cast<SetDirectories>(reinterpret_cast<void*>(
+                                               GetProcAddress(kernel32, "SetDefaultDllDirectories")))
+                                         : nullptr;
+    if (!setDirectories || !setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+}
+
+// The texts an instance handed over when it started this one as administrator: the file is taken only from
+// the temporary folder, read as data and deleted.
+std::optional<morvaine::Handover> handedOver() {
+    const std::optional<morvaine::FilePath> path = morvaine::handoverFileOnCommandLine();
+    if (!path) return std::nullopt;
+    const std::optional<std::string> text = morvaine::takeHandoverFile(*path);
+    return text ? morvaine::readHandover(*text) : std::nullopt;
+}
+
+// Per-monitor aware (v2), so that the window lays itself out at each monitor's scale; system aware where
+// that is unknown. The manifest says the same and normally settles it, which makes these calls fail; they
+// are looked up at run time so that the program still starts where they are missing.
 void becomeDpiAware() {
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
     if (!user32) return;
@@ -24,7 +51,8 @@ void becomeDpiAware() {
     using SetAware = BOOL(WINAPI*)();
     if (auto setContext = reinterpret_cast<SetContext>(
             reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")))) {
-        // DPI_AWARENESS_CONTEXT_SYSTEM_AWARE
+        // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, then DPI_AWARENESS_CONTEXT_SYSTEM_AWARE
+        if (setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) return;
         if (setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2)))) return;
     }
     if (auto setAware = reinterpret_cast<SetAware>(reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDPIAware"))))
@@ -34,6 +62,7 @@ void becomeDpiAware() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    loadLibrariesFromSystemOnly();
     becomeDpiAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -48,8 +77,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     state.history = &history;
     morvaine::win::MainWindow window(state, files, morvaine::inFolder(morvaine::programFolder(), "Presets"));
     window.setHistory(&history);
+    if (std::optional<morvaine::Handover> handover = handedOver()) window.setHandover(std::move(*handover));
+    morvaine::Win32Relaunch relaunch;
+    morvaine::Win32HandoverFiles handoverFiles;
     if (!window.create(instance)) return 1;
     dialogs.setOwner(window.hwnd());
+    relaunch.setOwner(window.hwnd());
+    window.setElevation(morvaine::runsElevated(), &relaunch, &handoverFiles);
     ShowWindow(window.hwnd(), showCommand);
     UpdateWindow(window.hwnd());
 

@@ -1,0 +1,85 @@
+// What one instance of Morvaine hands to the copy of itself it starts as administrator: the editor's
+// texts as they stand (Apply not pressed), the page, and the car and game process they were typed for.
+//
+// The hand-over travels as a small text file in the user's temporary folder, named on the new instance's
+// command line. It is data only: texts of boxes by their index, nothing that is run or opened. The new
+// instance takes only a file of its own naming pattern right inside the temporary folder, of a bounded
+// size, and puts the texts back after its first load only when that load is of the same car in the same
+// game process; otherwise the texts are dropped.
+//
+// The file: a first line "Morvaine hand-over 1", then one line per entry, "key value" or
+// "key index value", ended by LF. Values escape a backslash as "\\", LF as "\n", CR as "\r".
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/file_path.h"
+#include "cardata/editor_state.h"
+#include "cardata/editor_view.h"
+#include "cardata/fields.h"
+
+namespace morvaine {
+
+// Larger than any editor's texts a player types; a bigger file is refused unread.
+inline constexpr std::size_t kHandoverMaxBytes = 8192;
+// The file's name: this prefix, 1 to 32 lower-case hexadecimal digits, this suffix.
+inline constexpr std::string_view kHandoverNamePrefix = "morvaine-handover-";
+inline constexpr std::string_view kHandoverNameSuffix = ".txt";
+// The new instance's command-line option that names the file (the program's own, not the user's).
+inline constexpr std::string_view kHandoverOption = "--handover";
+
+// The text boxes by field index (the hidden rim widths included), the lists and the tyre boxes.
+inline constexpr std::array<int, 13> kHandedFieldBoxes{2, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15, 20, 24};
+inline constexpr int kTyreBoxCount = 6;
+// Pages 0..4 can be in view; the sixth is never shown.
+inline constexpr int kLastHandedPage = 4;
+
+struct Handover {
+    std::string carCode;      // the three code bytes of the car the texts were typed for
+    ProcessIdentity game;     // the game process they are meant for
+    int page = -1;            // the page whose button is marked, -1 for none
+    std::array<std::string, kHandedFieldBoxes.size()> fields;  // in the order of kHandedFieldBoxes
+    std::array<std::string, kListCount> lists;                  // as shown, a typed text included
+    std::array<std::string, kTyreBoxCount> tyres;
+    std::string comment;
+    bool operator==(const Handover&) const = default;
+};
+
+// What the hand-over needs of the editor beyond the editor view: a list's text as shown (a typed text
+// that is no item included) and the page the user has chosen.
+class HandoverEditor {
+public:
+    virtual ~HandoverEditor() = default;
+    virtual std::string listText(int list) = 0;
+    // An item's text selects that item; any other text is put into the list's edit part as typed.
+    virtual void setListText(int list, std::string_view text) = 0;
+    // The page whose button is marked, -1 for none.
+    virtual int markedPage() = 0;
+    // Brings page k into view with its button marked, as its button does, without reloading the car.
+    virtual void markPage(int page) = 0;
+};
+
+std::string handoverText(const Handover& handover);
+// nullopt for anything that is not a complete, well-formed hand-over within the size bound.
+std::optional<Handover> readHandover(std::string_view text);
+
+// Whether `path` names a hand-over file right inside `temporaryFolder` (as the system gives it, with or
+// without its final separator): the folder compared without regard to ASCII case, the name by its pattern.
+bool handoverPathAccepted(const FilePath& path, const FilePath& temporaryFolder);
+// The file name for a serial number (the caller makes it unique).
+FilePath handoverFileName(std::uint64_t serial);
+
+// The editor's texts for the game process `game`, when the editor holds an editable car; nullopt when it
+// holds none (then there is nothing to hand over).
+std::optional<Handover> collectHandover(const EditorState& s, EditorView& view, HandoverEditor& editor,
+                                        ProcessIdentity game);
+// Right after the new instance's first load: puts the texts and the page back when that load was of the
+// hand-over's car in its game process, and enables Apply when a text differs from what the load showed.
+// True when they were put back.
+bool putBackHandover(const Handover& handover, const EditorState& s, EditorView& view, HandoverEditor& editor);
+
+}  // namespace morvaine

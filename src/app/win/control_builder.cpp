@@ -1,0 +1,195 @@
+#include "app/win/control_builder.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/win/window_frame.h"
+#include "cardata/fields.h"
+
+namespace morvaine::win {
+
+namespace {
+
+// Room for the open list of a drop-down below its closed height, in twips.
+constexpr int kDroppedListTwips = 3000;
+
+// The closed height of a drop-down follows its font; the layout wants its own. The height asked for and
+// the height that results differ by the list's borders, which differ between systems, so measure.
+void fitListHeight(HWND list, int height) {
+    auto closedHeight = [list] {
+        RECT outer;
+        GetWindowRect(list, &outer);
+        return static_cast<int>(outer.bottom - outer.top);
+    };
+    int request = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 3 && request > 0; ++attempt) {
+        const int current = closedHeight();
+        if (current == height) return;
+        request += height - current;
+        if (request <= 0) return;
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
+    }
+}
+
+// A drop-down's window reaches below its closed height by the room of its open list.
+int windowHeight(const ControlSpec& row, const Scale& scale) {
+    const int height = scale.px(row.rect.height);
+    return row.role == Role::List ? height + scale.px(kDroppedListTwips) : height;
+}
+
+// What every control but the containers and the picture gets after it is made or moved.
+void applyFont(HWND control, const ControlSpec& row, const Scale& scale, const LayoutFonts& fonts, bool redraw) {
+    if (isPanel(row.role) || row.role == Role::Picture) return;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.get(row.font)), redraw);
+    // The code box is just wide enough for three letters when the edit box keeps no margins; a new font
+    // gives an edit box its default margins back.
+    if (row.role == Role::CarCode) SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+    if (row.role == Role::List) fitListHeight(control, scale.px(row.rect.height));
+}
+
+}  // namespace
+
+bool isButton(Role role) {
+    switch (role) {
+    case Role::PageButton:
+    case Role::Apply:
+    case Role::LoadPreset:
+    case Role::SavePreset:
+    case Role::ComparePreset:
+    case Role::CompareFactory:
+    case Role::ShowHistory:
+    case Role::DefaultCar:
+    case Role::DefaultAll:
+    case Role::RestartElevated: return true;
+    default: return false;
+    }
+}
+
+bool isPanel(Role role) {
+    switch (role) {
+    case Role::Menu:
+    case Role::StartPanel:
+    case Role::Page:
+    case Role::RearGroup:
+    case Role::FrontGroup: return true;
+    default: return false;
+    }
+}
+
+bool insidePage(const ControlSpec& row) {
+    return row.host.role == Role::Page || row.host.role == Role::RearGroup || row.host.role == Role::FrontGroup;
+}
+
+RECT Scale::pixels(const TwipRect& r) const {
+    const int left = px(r.left);
+    const int top = px(r.top);
+    return {left, top, left + px(r.width), top + px(r.height)};
+}
+
+void LayoutFonts::build(int dpi) {
+    auto make = [dpi](const wchar_t* face, int centipoints, bool italic, BYTE pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE) {
+        return Font(CreateFontW(-MulDiv(centipoints, dpi, 7200), 0, 0, 0, FW_NORMAL, italic, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                pitchAndFamily, face));
+    };
+    // The default GUI font is 8 pt of the system's dialog face; the stock object has that size only at
+    // 96 dpi, so it is made afresh for this one.
+    LOGFONTW gui{};
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui))
+        fonts_[static_cast<int>(FontRole::Gui)] = make(gui.lfFaceName, 800, false);
+    else
+        fonts_[static_cast<int>(FontRole::Gui)].reset();
+    fonts_[static_cast<int>(FontRole::Arial975)] = make(L"Arial", 975, false);
+    fonts_[static_cast<int>(FontRole::Arial975Italic)] = make(L"Arial", 975, true);
+    fonts_[static_cast<int>(FontRole::Arial9)] = make(L"Arial", 900, false);
+    // The name column stays monospaced where Lucida Console is missing: the fallback is another fixed face.
+    fonts_[static_cast<int>(FontRole::Lucida825)] = make(L"Lucida Console", 825, false, FIXED_PITCH | FF_MODERN);
+    fonts_[static_cast<int>(FontRole::Comic825)] = make(L"Comic Sans MS", 825, false);
+}
+
+HFONT LayoutFonts::get(FontRole role) const {
+    if (HFONT f = fonts_[static_cast<int>(role)].get()) return f;
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+RECT layoutClientRect(const Scale& scale) {
+    RECT client{0, 0, scale.px(kClientWidth), scale.px(kClientHeight)};
+    for (const ControlSpec& row : mainWindowLayout()) {
+        if (row.host.role != Role::Form) continue;
+        const RECT r = scale.pixels(row.rect);
+        client.right = std::max(client.right, r.right);
+        client.bottom = std::max(client.bottom, r.bottom);
+    }
+    return client;
+}
+
+RECT layoutWindowRect(const Scale& scale, DWORD style, DWORD exStyle, int left, int top) {
+    RECT outer = windowRectForClient(layoutClientRect(scale), style, exStyle, static_cast<UINT>(scale.dpi));
+    OffsetRect(&outer, left - outer.left, top - outer.top);
+    return outer;
+}
+
+HWND createLayoutControl(const ControlSpec& row, HWND parent, int id, const Scale& scale, const ControlContext& context) {
+    const RECT r = scale.pixels(row.rect);
+    const int width = r.right - r.left;
+    const std::string text(row.text);
+    const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | (row.visible ? WS_VISIBLE : 0) | (row.enabled ? 0 : WS_DISABLED);
+    auto make = [&](DWORD exStyle, const char* cls, DWORD style) {
+        return CreateWindowExA(exStyle, cls, text.c_str(), common | style, r.left, r.top, width, windowHeight(row, scale),
+                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), context.instance, nullptr);
+    };
+
+    HWND h = nullptr;
+    switch (row.role) {
+    case Role::GameLamp:
+    case Role::CarLamp:
+        // SS_NOTIFY lets the lamp take the mouse, which its tooltip needs.
+        h = make(WS_EX_CLIENTEDGE, "STATIC", SS_NOTIFY);
+        break;
+    case Role::CarCode:
+    case Role::CarName: h = make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL); break;
+    case Role::Background: h = make(WS_EX_CLIENTEDGE, "STATIC", 0); break;
+    case Role::Menu:
+    case Role::StartPanel:
+    case Role::Page:
+    case Role::RearGroup:
+    case Role::FrontGroup: h = createPanel(parent, r, text.c_str(), row.visible, context.panelLook, context.instance); break;
+    case Role::StatusLabel:
+    case Role::CommentLabel:
+    case Role::Warning: h = make(0, "STATIC", SS_CENTER | SS_NOPREFIX); break;
+    case Role::NameLabel: h = make(0, "STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE); break;
+    case Role::Field:
+    case Role::Tyre:
+    case Role::Comment: h = make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL); break;
+    case Role::List: h = make(0, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL); break;
+    case Role::Picture: h = context.picture.create(parent, r, id, context.instance); break;
+    case Role::PageButton:
+    case Role::Apply:
+    case Role::LoadPreset:
+    case Role::SavePreset:
+    case Role::ComparePreset:
+    case Role::CompareFactory:
+    case Role::ShowHistory:
+    case Role::DefaultCar:
+    case Role::DefaultAll:
+    case Role::RestartElevated: h = make(0, "BUTTON", WS_TABSTOP | BS_OWNERDRAW); break;
+    case Role::Form: break;
+    }
+    if (!h) return nullptr;
+
+    if (row.role == Role::List) {
+        for (std::string_view item : kLists.at(static_cast<std::size_t>(row.index)).items)
+            SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
+    }
+    applyFont(h, row, scale, context.fonts, FALSE);
+    return h;
+}
+
+void placeLayoutControl(HWND control, const ControlSpec& row, const Scale& scale, const LayoutFonts& fonts) {
+    const RECT r = scale.pixels(row.rect);
+    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, windowHeight(row, scale),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    applyFont(control, row, scale, fonts, TRUE);
+}
+
+}  // namespace morvaine::win

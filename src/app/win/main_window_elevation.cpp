@@ -1,0 +1,67 @@
+// Running as administrator: the offer's button beside the status, the restart it starts, the title of an
+// instance that runs elevated, and the texts an earlier instance handed over. The rules are the core's
+// (status_poll.h, restart_elevated.h, handover.h); this only shows and asks.
+#include <string>
+
+#include "app/win/main_window.h"
+#include "cardata/fields.h"
+
+namespace morvaine::win {
+
+void MainWindow::setElevation(bool elevated, RelaunchPort* relaunch, HandoverFiles* files) {
+    elevated_ = elevated;
+    relaunch_ = relaunch;
+    handoverFiles_ = files;
+    updateTitle();
+}
+
+void MainWindow::setRestartOffer(bool shown) {
+    HWND button = control(Role::RestartElevated);
+    if (!button) return;
+    // A hidden button keeps no focus that the keyboard could use.
+    if (!shown && GetFocus() == button) SetFocus(hwnd_);
+    ShowWindow(button, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+// Started: this instance closes once the click is over, and the new one carries on. Refused at the
+// system's prompt: nothing changed.
+void MainWindow::RestartElevated_btn_Click() {
+    if (!relaunch_ || !handoverFiles_) return;
+    BusyScope busy(*this, BusyScope::Kind::Reads);
+    if (restartAsAdministrator(state_, *this, *this, *this, *handoverFiles_, *relaunch_))
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+// Only the first load counts: a hand-over for another car or another game is dropped with it.
+void MainWindow::putHandoverBack() {
+    if (!handover_) return;
+    const Handover handover = std::move(*handover_);
+    handover_.reset();
+    putBackHandover(handover, state_, *this, *this);
+}
+
+void MainWindow::setListText(int list, std::string_view text) {
+    HWND box = Data_cmb(list);
+    if (!box) return;
+    const auto& items = kLists.at(static_cast<std::size_t>(list)).items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == text) return setListPosition(list, static_cast<int>(i));
+    }
+    // Text that is no item stands in the edit part as typed, with nothing selected.
+    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetWindowTextA(box, std::string(text).c_str());
+    setApplyEnabled(true);
+    marksMayHaveChanged();
+}
+
+int MainWindow::markedPage() {
+    for (int k = 0; k < kPageCount; ++k)
+        if (pageSelected_[static_cast<std::size_t>(k)]) return k;
+    return -1;
+}
+
+void MainWindow::markPage(int page) {
+    if (page >= 0 && page < kPageCount) selectPage(page);
+}
+
+}  // namespace morvaine::win

@@ -1,0 +1,54 @@
+// Running as administrator: whether this program does, starting it again as administrator through the
+// system's prompt, and the hand-over files in the user's temporary folder that carry the editor's texts to
+// the new instance.
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+
+#include "app/restart_elevated.h"
+#include "base/file_path.h"
+
+namespace morvaine {
+
+// Whether this process runs elevated (its token says so). Asked once; the answer cannot change.
+bool runsElevated();
+
+// The user's temporary folder as the system names it (with its final separator), "" when unknown.
+FilePath temporaryFolder();
+
+// ShellExecuteExW with the "runas" verb, this program's own file and the hand-over option. The call itself
+// can be replaced (tests check what would be started without starting anything).
+using ShellExecuteCall = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+class Win32Relaunch final : public RelaunchPort {
+public:
+    explicit Win32Relaunch(ShellExecuteCall call = ShellExecuteExW) : call_(call) {}
+    // The window that the system's prompt belongs to.
+    void setOwner(HWND owner) { owner_ = owner; }
+    RelaunchResult relaunchElevated(const FilePath& handoverFile) override;
+
+private:
+    ShellExecuteCall call_;
+    HWND owner_ = nullptr;
+};
+
+// Hand-over files: created exclusively under a new name in the temporary folder.
+class Win32HandoverFiles final : public HandoverFiles {
+public:
+    std::optional<FilePath> store(std::string_view content) override;
+    void discard(const FilePath& file) override;
+};
+
+// The content of the hand-over file named on the command line, read as data and deleted: nullopt when the
+// path is not a hand-over file of this program right inside the temporary folder, is no plain file, is
+// larger than the bound, or cannot be read.
+std::optional<std::string> takeHandoverFile(const FilePath& path);
+
+// The path after the hand-over option on this process's command line, if there is one.
+std::optional<FilePath> handoverFileOnCommandLine();
+
+}  // namespace morvaine

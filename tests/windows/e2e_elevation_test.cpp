@@ -1,0 +1,298 @@
+// A game that runs as administrator: the window says so, offers the restart, and the restart hands the
+// user's texts to the new instance, which puts them back after its first load. The process port refuses
+// opens as a game run as administrator does; the shell call is a fake that checks what would be started.
+// Also: the shipped program imports no library that Windows would look for beside it.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/handover.h"
+#include "app/status_poll.h"
+#include "e2e_fixture.h"
+#include "platform/locale.h"
+#include "platform/win32_elevation.h"
+
+namespace morvaine {
+namespace {
+
+using win::Role;
+
+// What the program asked the shell to start, and how the fake answers.
+struct ShellCall {
+    std::wstring verb;
+    std::wstring file;
+    std::wstring parameters;
+    HWND owner = nullptr;
+};
+std::vector<ShellCall> shellCalls;
+DWORD shellAnswer = ERROR_SUCCESS;
+
+BOOL WINAPI fakeShellExecute(SHELLEXECUTEINFOW* info) {
+    shellCalls.push_back({info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"",
+                          info->lpParameters ? info->lpParameters : L"", info->hwnd});
+    SetLastError(shellAnswer);
+    return shellAnswer == ERROR_SUCCESS;
+}
+
+std::wstring ownProgram() {
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    return std::wstring(path, length);
+}
+
+std::wstring title(HWND window) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return buffer;
+}
+
+class E2EElevation : public testing::EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        shellCalls.clear();
+        shellAnswer = ERROR_SUCCESS;
+        relaunch.setOwner(window.hwnd());
+        window.setElevation(false, &relaunch, &handoverFiles);
+    }
+
+    // The XR GT loaded, the Chassis page chosen, texts typed into a box of each kind.
+    void typeAndRefuse() {
+        startGame("XRG");
+        tick();
+        pressPage(1);
+        type(window.Data_txt(11), "1234.5");
+        type(window.Data_txt(2), "2100");
+        typeKeys(window.Data_cmb(3), "not a car type");
+        type(window.Data_WHL(3), "215");
+        type(window.control(Role::Comment), "dry, 20 degrees");
+        port.refusal = OpenRefusal::AccessDenied;
+        tick();
+    }
+
+    // The hand-over path named in the parameters `--handover "<path>"`.
+    static FilePath handoverPath(const std::wstring& parameters) {
+        const std::wstring head = L"--handover \"";
+        if (parameters.rfind(head, 0) != 0 || parameters.size() < head.size() + 1 || parameters.back() != L'"') return {};
+        return parameters.substr(head.size(), parameters.size() - head.size() - 1);
+    }
+
+    Win32Relaunch relaunch{fakeShellExecute};
+    Win32HandoverFiles handoverFiles;
+};
+
+TEST_F(E2EElevation, AGameRunAsAdministratorIsSaidAndTheRestartOffered) {
+    startGame("XRG");
+    tick();
+    ASSERT_EQ(carCode(), "XRG");
+    EXPECT_FALSE(shown(window.control(Role::RestartElevated)));
+
+    port.refusal = OpenRefusal::AccessDenied;
+    for (int n = 0; n < 2; ++n) {
+        tick();
+        EXPECT_EQ(status(), "The game runs as administrator. Start Morvaine as administrator too.");
+        EXPECT_TRUE(gameLampOn());
+        EXPECT_TRUE(carLampOff());
+        EXPECT_EQ(carCode(), "");
+        EXPECT_EQ(shownPages(), std::vector<int>{});
+        EXPECT_TRUE(shown(window.control(Role::StartPanel)));
+        EXPECT_TRUE(shown(window.control(Role::RestartElevated)));
+        EXPECT_EQ(text(window.control(Role::RestartElevated)), "Restart as administrator");
+    }
+
+    port.refusal = OpenRefusal::Protected;
+    tick();
+    EXPECT_EQ(status(), "The game is a protected process: it cannot be read, not even as administrator.");
+    EXPECT_FALSE(shown(window.control(Role::RestartElevated)));
+
+    // Readable again: the car is there and the offer stays away.
+    port.refusal.reset();
+    tick();
+    EXPECT_TRUE(carLampOn());
+    EXPECT_FALSE(shown(window.control(Role::RestartElevated)));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(shellCalls.empty());
+}
+
+TEST_F(E2EElevation, ARefusedPromptLeavesEverythingAsItWas) {
+    typeAndRefuse();
+    const std::string before = status();
+    shellAnswer = ERROR_CANCELLED;
+
+    press(window.control(Role::RestartElevated));
+
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].verb, L"runas");
+    EXPECT_EQ(shellCalls[0].file, ownProgram());
+    EXPECT_EQ(shellCalls[0].owner, window.hwnd());
+    const FilePath handed = handoverPath(shellCalls[0].parameters);
+    EXPECT_TRUE(handoverPathAccepted(handed, temporaryFolder())) << std::filesystem::path(shellCalls[0].parameters);
+    EXPECT_FALSE(std::filesystem::exists(handed)) << "the hand-over file is left behind";
+
+    ASSERT_NE(window.hwnd(), nullptr);
+    EXPECT_EQ(status(), before);
+    EXPECT_TRUE(shown(window.control(Role::RestartElevated)));
+    EXPECT_EQ(text(window.Data_txt(11)), "1234.5");
+    EXPECT_EQ(text(window.Data_txt(2)), "2100");
+    EXPECT_EQ(text(window.Data_cmb(3)), "not a car type");
+    EXPECT_EQ(text(window.Data_WHL(3)), "215");
+    EXPECT_EQ(text(window.control(Role::Comment)), "dry, 20 degrees");
+    EXPECT_EQ(window.pageButtonColour(1), win::kSelectedPageColour);
+    EXPECT_TRUE(applyEnabled());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(E2EElevation, TheRestartHandsTheTextsOverAndClosesThisInstance) {
+    typeAndRefuse();
+
+    press(window.control(Role::RestartElevated));
+    pump();
+
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].verb, L"runas");
+    EXPECT_EQ(shellCalls[0].file, ownProgram());
+    EXPECT_EQ(window.hwnd(), nullptr) << "the instance stays open";
+
+    const FilePath path = handoverPath(shellCalls[0].parameters);
+    const std::optional<std::string> content = takeHandoverFile(path);
+    ASSERT_TRUE(content) << std::filesystem::path(shellCalls[0].parameters);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the hand-over file is not deleted once read";
+    const std::optional<Handover> handover = readHandover(*content);
+    ASSERT_TRUE(handover);
+    EXPECT_EQ(handover->carCode, "XRG");
+    EXPECT_EQ(handover->game, (ProcessIdentity{game->pid(), port.processStart(game->pid())}));
+    EXPECT_EQ(handover->page, 1);
+    EXPECT_EQ(handover->fields[7], "1234.5");  // field 11
+    EXPECT_EQ(handover->fields[0], "2100");
+    EXPECT_EQ(handover->lists[3], "not a car type");
+    EXPECT_EQ(handover->tyres[3], "215");
+    EXPECT_EQ(handover->comment, "dry, 20 degrees");
+}
+
+// The instance started as administrator: given the file, it puts the texts back after its first load,
+// only for that car; its title says it runs as administrator.
+TEST_F(E2EElevation, TheNewInstancePutsTheTextsBackForTheSameCarOnly) {
+    for (const char* car : {"XRG", "XRT"}) {
+        SCOPED_TRACE(car);
+        startGame(car);
+        Handover handover;
+        handover.carCode = "XRG";
+        handover.game = {game->pid(), port.processStart(game->pid())};
+        handover.page = 2;
+        for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) handover.fields[i] = std::to_string(100 + i);
+        handover.lists = {"V", "8", "On", "not a car type", "FWD", "7"};
+        handover.tyres = {"185", "60", "14", "225", "45", "17"};
+        handover.comment = "handed over";
+        const std::optional<FilePath> file = handoverFiles.store(handoverText(handover));
+        ASSERT_TRUE(file);
+        const std::optional<std::string> content = takeHandoverFile(*file);
+        ASSERT_TRUE(content);
+        EXPECT_FALSE(std::filesystem::exists(*file));
+
+        EditorState newState{port, dialogs, NumberFormat{'.'}};
+        win::MainWindow newWindow{newState, files, folder.path()};
+        newWindow.setHandover(*readHandover(*content));
+        ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
+        newWindow.setElevation(true, &relaunch, &handoverFiles);
+        EXPECT_EQ(title(newWindow.hwnd()), L"Morvaine S2 (Administrator)");
+
+        newWindow.poll();
+        pump();
+
+        const bool same = std::string_view(car) == "XRG";
+        EXPECT_EQ(IsWindowEnabled(newWindow.control(Role::Apply)) != FALSE, same);
+        for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) {
+            if (same) {
+                EXPECT_EQ(text(newWindow.Data_txt(kHandedFieldBoxes[i])), handover.fields[i]) << kHandedFieldBoxes[i];
+            } else {
+                EXPECT_NE(text(newWindow.Data_txt(kHandedFieldBoxes[i])), handover.fields[i]) << kHandedFieldBoxes[i];
+            }
+        }
+        for (int k = 0; k < kListCount; ++k) {
+            if (same) {
+                EXPECT_EQ(text(newWindow.Data_cmb(k)), handover.lists[static_cast<std::size_t>(k)]) << k;
+            }
+        }
+        EXPECT_EQ(SendMessageW(newWindow.Data_cmb(4), CB_GETCURSEL, 0, 0), same ? 1 : 0);
+        for (int k = 0; k < kTyreBoxCount; ++k) {
+            if (same) {
+                EXPECT_EQ(text(newWindow.Data_WHL(k)), handover.tyres[static_cast<std::size_t>(k)]) << k;
+            }
+        }
+        EXPECT_EQ(text(newWindow.control(Role::Comment)), same ? "handed over" : "");
+        EXPECT_EQ(newWindow.pageButtonColour(2), same ? win::kSelectedPageColour : win::kPanelColour);
+        // The load shows the Engine page; the hand-over brings the Wheels page into view alone.
+        EXPECT_EQ(shown(newWindow.DATA_frame(2)), same);
+        EXPECT_EQ(shown(newWindow.DATA_frame(0)), !same);
+        EXPECT_EQ(title(newWindow.hwnd()).rfind(L"Morvaine S2 (Administrator)", 0), 0u);
+        game.reset();
+        tick();
+    }
+}
+
+// --- The shipped program's static imports, read from its PE headers.
+
+std::vector<std::string> importedLibraries(const std::filesystem::path& program) {
+    std::ifstream in(program, std::ios::binary);
+    const std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = [&image](std::size_t offset, std::size_t size) -> const char* {
+        if (offset > image.size() || size > image.size() - offset) throw std::runtime_error("truncated image");
+        return image.data() + offset;
+    };
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, at(0, sizeof dos), sizeof dos);
+    IMAGE_NT_HEADERS64 nt;
+    std::memcpy(&nt, at(static_cast<std::size_t>(dos.e_lfanew), sizeof nt), sizeof nt);
+    if (dos.e_magic != IMAGE_DOS_SIGNATURE || nt.Signature != IMAGE_NT_SIGNATURE ||
+        nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+        throw std::runtime_error("not a 64-bit PE image");
+
+    const std::size_t sections = static_cast<std::size_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                 nt.FileHeader.SizeOfOptionalHeader;
+    auto fileOffset = [&](DWORD rva) -> std::size_t {
+        for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+            IMAGE_SECTION_HEADER s;
+            std::memcpy(&s, at(sections + i * sizeof s, sizeof s), sizeof s);
+            if (rva >= s.VirtualAddress && rva < s.VirtualAddress + std::max(s.Misc.VirtualSize, s.SizeOfRawData))
+                return rva - s.VirtualAddress + s.PointerToRawData;
+        }
+        throw std::runtime_error("an address outside every section");
+    };
+
+    std::vector<std::string> names;
+    auto readNames = [&](int directory, std::size_t descriptorSize, std::size_t nameField) {
+        const IMAGE_DATA_DIRECTORY& d = nt.OptionalHeader.DataDirectory[directory];
+        if (d.VirtualAddress == 0) return;
+        for (std::size_t offset = fileOffset(d.VirtualAddress);; offset += descriptorSize) {
+            DWORD nameRva;
+            std::memcpy(&nameRva, at(offset + nameField, sizeof nameRva), sizeof nameRva);
+            if (nameRva == 0) return;
+            names.emplace_back(at(fileOffset(nameRva), 1));
+            for (char& c : names.back()) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    };
+    readNames(IMAGE_DIRECTORY_ENTRY_IMPORT, sizeof(IMAGE_IMPORT_DESCRIPTOR), offsetof(IMAGE_IMPORT_DESCRIPTOR, Name));
+    readNames(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT, 32, 4);  // a delay-load descriptor: attributes, then the name
+    return names;
+}
+
+TEST(ShippedImports, OnlyLibrariesWindowsTakesFromItsOwnFolder) {
+    // Windows' known DLLs, which are never looked for beside a program, and the common controls, which
+    // the manifest binds to the system's side-by-side copy.
+    const std::set<std::string> allowed = {"kernel32.dll", "user32.dll", "gdi32.dll",   "advapi32.dll", "shell32.dll",
+                                           "ole32.dll",    "oleaut32.dll", "comdlg32.dll", "msvcrt.dll", "comctl32.dll"};
+    const std::vector<std::string> imported = importedLibraries(std::filesystem::path(programFolder()) / "morvaine.exe");
+    EXPECT_NE(std::find(imported.begin(), imported.end(), "kernel32.dll"), imported.end());
+    for (const std::string& name : imported) EXPECT_TRUE(allowed.count(name)) << name << " may be planted beside the program";
+}
+
+}  // namespace
+}  // namespace morvaine
