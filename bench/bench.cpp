@@ -1,8 +1,13 @@
-// Morvaine's costs under a stop-watch, against the stand-in game: a car load, one poll tick and an Apply
-// through the real Win32 process adapter, each beside a bare loop that makes exactly the same Win32 calls
-// with nothing of ours around them; and the time from process start to a visible window, Morvaine beside
-// a bare window program; and a comparison with a preset and the opening of a history of 1,000 entries
-// beside a preset load. Prints median and spread; the ratios are ours / bare, from the same run.
+// Morvaine's costs under a stop-watch, against the stand-in game, each beside a bare equivalent measured in
+// turn with it in the same run (medians with the 10th and 90th percentile; the ratio is ours / bare):
+//   (1) a start from another process: to a visible window, to its first wait for input, and to the car's
+//       values shown, against a bare window program of the editor's size and style (bare_window.cpp);
+//   (2)-(5) in this process, the real window against the real adapter: a car load, a keystroke, a page
+//       switch and an Apply until painted, against bare controls of the same kinds (bare_pages.h);
+//   (a)-(c) the core alone against a window-less view: a car load, a poll tick and an Apply, beside the
+//       same process calls replayed bare; (f) a preset load, a comparison and a history read.
+// Then where the time goes: the start-up in phases, the controls by kind, and a sampling profile of the
+// window's start, load, keystroke, page switch and Apply (Wine's share and ours, by function of ours).
 //
 //   bench.exe [repetitions]        (run by scripts/bench under Wine; morvaine.exe, standin.exe and
 //                                   bare_window.exe are looked for beside it)
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "app/status_poll.h"
+#include "bench_common.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_texts.h"
 #include "cardata/fields.h"
@@ -28,78 +34,14 @@
 #include "presets/compare.h"
 #include "presets/history.h"
 #include "presets/preset_file.h"
+#include "sampler.h"
+#include "window_bench.h"
 #include "windows/standin_process.h"
 
 namespace morvaine::bench {
 namespace {
 
 constexpr int kWeightField = 11;
-
-// ---------------------------------------------------------------------------------------------------
-// The calls an operation makes, recorded once through a port around the real adapter, and replayed bare.
-
-enum class Op { FindWindow, WindowProcessId, ProcessStart, OpenProcess, Read, Write, Close };
-
-struct Call {
-    Op op;
-    ProcessAccess access = ProcessAccess::Read;
-    std::uint32_t address = 0;
-    std::size_t count = 0;
-    unsigned char bytes[8] = {};  // what a write wrote, or what a read found
-    std::uintptr_t result = 0;     // what the call returned
-};
-
-class RecordingPort final : public ProcessPort {
-public:
-    explicit RecordingPort(ProcessPort& real) : real_(&real) {}
-    std::vector<Call>* trace = nullptr;  // recording while set
-    void forwardTo(ProcessPort& port) { real_ = &port; }
-
-    WindowHandle findWindow(std::string_view title) override {
-        const WindowHandle found = real_->findWindow(title);
-        if (trace) trace->push_back({Op::FindWindow, {}, 0, 0, {}, found});
-        return found;
-    }
-    ProcessId windowProcessId(WindowHandle window) override {
-        const ProcessId pid = real_->windowProcessId(window);
-        if (trace) trace->push_back({Op::WindowProcessId, {}, 0, 0, {}, pid});
-        return pid;
-    }
-    ProcessStart processStart(ProcessId pid) override {
-        const ProcessStart start = real_->processStart(pid);
-        if (trace) trace->push_back({Op::ProcessStart, {}, 0, 0, {}, static_cast<std::uintptr_t>(start)});
-        return start;
-    }
-    ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override {
-        const ProcessHandle handle = real_->openProcess(pid, access);
-        if (trace) trace->push_back({Op::OpenProcess, access, 0, 0, {}, handle});
-        return handle;
-    }
-    bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
-        const bool ok = real_->readMemory(process, address, buffer, count);
-        if (trace) {
-            Call call{Op::Read, {}, address, count, {}, ok};
-            std::memcpy(call.bytes, buffer, std::min(count, sizeof call.bytes));
-            trace->push_back(call);
-        }
-        return ok;
-    }
-    void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
-        real_->writeMemory(process, address, buffer, count);
-        if (trace) {
-            Call call{Op::Write, {}, address, count};
-            std::memcpy(call.bytes, buffer, std::min(count, sizeof call.bytes));
-            trace->push_back(call);
-        }
-    }
-    void closeProcess(ProcessHandle process) override {
-        real_->closeProcess(process);
-        if (trace) trace->push_back({Op::Close});
-    }
-
-private:
-    ProcessPort* real_;
-};
 
 // Our code alone: every call answered from a recording of the real ones, so the same values flow through
 // the same code, with no Win32 call made.
@@ -129,42 +71,6 @@ private:
     std::size_t next_ = 0;
 };
 
-DWORD rightsFor(ProcessAccess access) {
-    switch (access) {
-    case ProcessAccess::Read: return PROCESS_VM_READ;
-    case ProcessAccess::Write: return PROCESS_VM_WRITE | PROCESS_VM_OPERATION;
-    case ProcessAccess::ReadWrite: return PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION;
-    }
-    return 0;
-}
-
-// The bare loop: the recorded calls, one after the other, straight to Win32.
-void replay(const std::vector<Call>& trace) {
-    HWND window = nullptr;
-    DWORD pid = 0;
-    HANDLE process = nullptr;
-    unsigned char buffer[8];
-    SIZE_T done = 0;
-    for (const Call& c : trace) {
-        void* at = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.address));
-        switch (c.op) {
-        case Op::FindWindow: window = FindWindowA(nullptr, "Live For Speed"); break;
-        case Op::WindowProcessId: GetWindowThreadProcessId(window, &pid); break;
-        case Op::ProcessStart: {
-            FILETIME created, exited, kernel, user;
-            HANDLE query = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-            GetProcessTimes(query, &created, &exited, &kernel, &user);
-            CloseHandle(query);
-            break;
-        }
-        case Op::OpenProcess: process = OpenProcess(rightsFor(c.access), FALSE, pid); break;
-        case Op::Read: ReadProcessMemory(process, at, buffer, c.count, &done); break;
-        case Op::Write: WriteProcessMemory(process, at, c.bytes, c.count, &done); break;
-        case Op::Close: CloseHandle(process); break;
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The editor as the window holds it, without the window: texts and selections kept, nothing drawn.
 
@@ -174,6 +80,7 @@ public:
     void setCarLamp(bool) override {}
     void setCarCode(std::string_view) override {}
     void setCarName(std::string_view) override {}
+    void setRestartOffer(bool) override {}
 };
 
 // A message box would stop the clock; any message at all makes the run worthless. The file dialog hands out
@@ -186,44 +93,6 @@ public:
     }
     std::optional<FilePath> choosePresetFile(FileDialogMode, const FileDialogSetup&) override { return presetFile; }
 };
-
-// ---------------------------------------------------------------------------------------------------
-// Clock and statistics
-
-double nowMs() {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart) / 1000.0;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / ticksPerMs;
-}
-
-struct Spread {
-    double p10, median, p90;
-};
-
-Spread spreadOf(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    auto at = [&](double q) { return samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5)]; };
-    return {at(0.10), at(0.50), at(0.90)};
-}
-
-void printPair(const char* what, const std::vector<double>& ours, const std::vector<double>& bare, double goal,
-               const char* unit, double scale) {
-    const Spread o = spreadOf(ours), b = spreadOf(bare);
-    const double ratio = o.median / b.median;
-    std::printf("%-34s ours %9.3f %s (p10 %9.3f, p90 %9.3f)   bare %9.3f %s (p10 %9.3f, p90 %9.3f)   "
-                "ours/bare %.2f  goal <= %.1f  %s\n",
-                what, o.median * scale, unit, o.p10 * scale, o.p90 * scale, b.median * scale, unit, b.p10 * scale,
-                b.p90 * scale, ratio, goal, ratio <= goal ? "met" : "MISSED");
-}
-
-std::size_t countOf(const std::vector<Call>& trace, Op op) {
-    return static_cast<std::size_t>(std::count_if(trace.begin(), trace.end(), [op](const Call& c) { return c.op == op; }));
-}
 
 // Ours and bare in turn, so that drift of the machine falls on both alike; and ours once more with every
 // call answered from the recording, which is the time of our own code.
@@ -263,11 +132,13 @@ void compare(const char* what, int repetitions, Ports ports, const std::vector<C
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Start-up: CreateProcess to the first visible top-level window of the new process, and on to the
-// point where it waits for input (its first paint done).
+// Start-up, watched from this process: CreateProcess to the first visible top-level window of the new
+// process, on to the point where it first waits for input, and on to the Boost box showing a number (the
+// stand-in runs with a car; the editor's first poll comes one poll interval after its window is made, the
+// bare program sets the same ten texts at the first tick of a timer of that interval).
 
 struct StartTimes {
-    double visibleMs, idleMs;
+    double visibleMs, idleMs, valuesMs;
 };
 
 struct OwnWindow {
@@ -286,8 +157,78 @@ BOOL CALLBACK findVisible(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
-StartTimes startOnce(const FilePath& program) {
-    std::wstring commandLine = L"\"" + program + L"\"";
+std::string classOf(HWND h) {
+    char name[64] = {};
+    GetClassNameA(h, name, sizeof name);
+    return name;
+}
+
+// The text of a control of another process, asked of its thread (which must be answering messages).
+std::string textOf(HWND h) {
+    wchar_t buffer[256] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(h, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &copied))
+        return {};
+    std::string text;
+    for (const wchar_t* p = buffer; *p; ++p) text += static_cast<char>(*p < 128 ? *p : '?');
+    return text;
+}
+
+// The box labelled `label`: the label is found by its text, the box is the edit box (or drop-down) beside
+// it in the same container, level with it.
+struct LabelledBox {
+    const char* label;
+    HWND labelHwnd = nullptr;
+    HWND box = nullptr;
+};
+
+BOOL CALLBACK findLabel(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<LabelledBox*>(param);
+    if (_stricmp(classOf(hwnd).c_str(), "Static") == 0) {
+        char text[64] = {};
+        GetWindowTextA(hwnd, text, sizeof text);  // a static's text is its window name, readable from here
+        if (std::strcmp(text, search->label) == 0) {
+            search->labelHwnd = hwnd;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK findBoxBeside(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<LabelledBox*>(param);
+    const std::string cls = classOf(hwnd);
+    if (_stricmp(cls.c_str(), "Edit") != 0 && _stricmp(cls.c_str(), "ComboBox") != 0) return TRUE;
+    RECT label, box;
+    GetWindowRect(search->labelHwnd, &label);
+    GetWindowRect(hwnd, &box);
+    const LONG middle = (box.top + box.bottom) / 2;
+    if (middle > label.top && middle < label.bottom && box.left >= label.left) {
+        search->box = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND boxLabelled(HWND window, const char* label) {
+    LabelledBox search{label};
+    EnumChildWindows(window, findLabel, reinterpret_cast<LPARAM>(&search));
+    if (!search.labelHwnd) return nullptr;
+    EnumChildWindows(GetParent(search.labelHwnd), findBoxBeside, reinterpret_cast<LPARAM>(&search));
+    return search.box;
+}
+
+bool isNumber(const std::string& text) {
+    if (text.empty()) return false;
+    std::string dotted = text;
+    std::replace(dotted.begin(), dotted.end(), ',', '.');
+    char* end = nullptr;
+    std::strtod(dotted.c_str(), &end);
+    return end && *end == '\0' && end != dotted.c_str();
+}
+
+StartTimes startOnce(const FilePath& program, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -305,6 +246,13 @@ StartTimes startOnce(const FilePath& program) {
     times.visibleMs = nowMs() - start;
     WaitForInputIdle(info.hProcess, 60000);
     times.idleMs = nowMs() - start;
+    for (;;) {
+        HWND boost = boxLabelled(search.found, "Boost");
+        if (boost && isNumber(textOf(boost))) break;
+        if (nowMs() - start > 60000) throw std::runtime_error("no value in the Boost box within a minute");
+        Sleep(1);
+    }
+    times.valuesMs = nowMs() - start;
     PostMessageW(search.found, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
     CloseHandle(info.hThread);
@@ -312,22 +260,44 @@ StartTimes startOnce(const FilePath& program) {
     return times;
 }
 
-void compareStart(int repetitions) {
+// The ten texts of the Engine page as the editor shows the stand-in's car, for the bare program.
+std::wstring engineTexts(EditorState& s, HeldView& view) {
+    dataLOAD(s, view);
+    std::wstring joined;
+    for (int field = 0; field < 10; ++field) {
+        std::string text = view.fieldText(field);
+        for (const ListInfo& list : kLists) {
+            if (list.field != field) continue;
+            const int position = view.listPosition(static_cast<int>(&list - kLists.data()));
+            text = position >= 0 ? std::string(list.items[static_cast<std::size_t>(position)]) : std::string();
+        }
+        if (field) joined += L'|';
+        joined += std::wstring(text.begin(), text.end());
+    }
+    return L"\"" + joined + L"\"";
+}
+
+void compareStart(int repetitions, const std::wstring& bareTexts) {
     const FilePath folder = programFolder();
     const FilePath ours = inFolder(folder, "morvaine.exe"), bare = inFolder(folder, "bare_window.exe");
-    startOnce(ours);  // the first start of each fills Wine's and the system's caches; not counted
-    startOnce(bare);
-    std::vector<double> oursVisible, bareVisible, oursIdle, bareIdle;
+    startOnce(ours, L"");  // the first start of each fills Wine's and the system's caches; not counted
+    startOnce(bare, bareTexts);
+    std::vector<double> oursVisible, bareVisible, oursIdle, bareIdle, oursValues, bareValues;
     for (int i = 0; i < repetitions; ++i) {
-        const StartTimes o = startOnce(ours);
-        const StartTimes b = startOnce(bare);
+        const StartTimes o = startOnce(ours, L"");
+        const StartTimes b = startOnce(bare, bareTexts);
         oursVisible.push_back(o.visibleMs);
         oursIdle.push_back(o.idleMs);
+        oursValues.push_back(o.valuesMs);
         bareVisible.push_back(b.visibleMs);
         bareIdle.push_back(b.idleMs);
+        bareValues.push_back(b.valuesMs);
     }
-    printPair("(e) start to visible window", oursVisible, bareVisible, 1.5, "ms", 1.0);
-    printPair("(e) start to waiting for input", oursIdle, bareIdle, 1.5, "ms", 1.0);
+    std::printf("  (1) %d starts each, alternating, the stand-in running with the XR GT; bare = bare_window.exe\n",
+                repetitions);
+    printPair("(1) start to visible window", oursVisible, bareVisible, 0, "ms", 1.0);
+    printPair("(1) start to first input idle", oursIdle, bareIdle, 1.5, "ms", 1.0);
+    printPair("(1) start to the car's values shown", oursValues, bareValues, 0, "ms", 1.0);
 }
 
 // What a player waits for around presets and the history, each the median of its runs: a preset load
@@ -397,7 +367,7 @@ int run(int repetitions) {
         return trace;
     };
 
-    std::printf("Morvaine benchmark under %s, %d repetitions; times per operation, median with p10 and p90\n",
+    std::printf("Morvaine benchmark under %s, %d repetitions; times per operation, median with p10-p90\n",
                 GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") ? "Wine" : "Windows", repetitions);
 
     const auto load = [&] { dataLOAD(s, view); };
@@ -421,7 +391,18 @@ int run(int repetitions) {
     apply();
 
     compareFiles(s, view, dialogs, repetitions / 4);
-    compareStart(std::max(5, repetitions / 20));
+
+    std::printf("\nWhat the user waits for: ours (the real window) beside bare, in turn\n");
+    benchWindow(game, std::max(20, repetitions / 2), nullptr);
+    game.setCar("XRG");
+    compareStart(std::max(5, repetitions / 20), engineTexts(s, view));
+
+    std::printf("\nWhere the time goes (in this process, the real window; Wine = every sample outside our image)\n");
+    Sampler sampler;
+    profileWindowStart(std::max(5, repetitions / 20), sampler);
+    benchWindow(game, std::max(10, repetitions / 10), &sampler);
+    sampler.phase("");
+    sampler.report(10);
     return 0;
 }
 

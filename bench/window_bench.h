@@ -1,0 +1,19 @@
+// What the user waits for inside the window, measured in the benchmark's own process: the real main
+// window against the real process adapter and the stand-in game, each operation beside its bare
+// equivalent (see bare_pages.h), alternating; and where the time of a start-up, a car load and a
+// keystroke goes.
+#pragma once
+
+#include "sampler.h"
+#include "windows/standin_process.h"
+
+namespace morvaine::bench {
+
+// A car load, a keystroke, a page switch and an Apply, ours beside bare; the stand-in runs with the XR GT.
+// With a profiler, the same operations run under it and nothing is printed.
+void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profile);
+
+// The window's start-up in phases, the creation of its controls by kind, and the factory marks.
+void profileWindowStart(int repetitions, Sampler& sampler);
+
+}  // namespace morvaine::bench
