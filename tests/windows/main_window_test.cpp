@@ -354,6 +354,42 @@ TEST_F(MainWindowTest, LongTooltipsWrapAndTheNameColumnIsMonospacedWhateverFaceI
     ReleaseDC(window.hwnd(), dc);
 }
 
+// The tip comes up when the mouse rests on a control, through the program's own message loop.
+TEST_F(MainWindowTest, ATipComesUpWhenTheMouseRestsOnTheGameLamp) {
+    struct Search {
+        HWND owner;
+        HWND tip;
+    } search{window.hwnd(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (classOf(h) == "tooltips_class32" && GetWindow(h, GW_OWNER) == s->owner) s->tip = h;
+        return s->tip == nullptr;
+    }, reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.tip, nullptr);
+    ASSERT_FALSE(IsWindowVisible(search.tip));
+
+    RECT lamp;
+    GetWindowRect(window.control(Role::GameLamp), &lamp);
+    SetCursorPos((lamp.left + lamp.right) / 2 - 1, (lamp.top + lamp.bottom) / 2);
+    SetCursorPos((lamp.left + lamp.right) / 2, (lamp.top + lamp.bottom) / 2);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &move, sizeof move);
+    for (int round = 0; round < 300 && !IsWindowVisible(search.tip); ++round) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (window.preTranslate(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+    EXPECT_TRUE(IsWindowVisible(search.tip));
+    EXPECT_EQ(textOf(search.tip), "LFS - Turns green if LFS is found");
+    SetCursorPos(0, 0);
+}
+
 TEST_F(MainWindowTest, ClickingTheDisabledSixthButtonDoesNothingWhileTheFirstShowsItsPage) {
     clickWithMouse(window.FRAME_cmd(5));
     pumpUntil([] { return false; });

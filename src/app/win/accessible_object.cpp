@@ -4,15 +4,14 @@
 #include <oleacc.h>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace morvaine::win {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x4D41;  // one subclass of ours per control
 // Marks a control that has its texts; GetWindowSubclass is not in every import library of comctl32.
-constexpr wchar_t kGivenProperty[] = L"Morvaine.AccessibleText";
 
 using CreateStdAccessibleObjectCall = decltype(&::CreateStdAccessibleObject);
 using LresultFromObjectCall = decltype(&::LresultFromObject);
@@ -193,30 +192,57 @@ LRESULT answerObjectRequest(HWND control, WPARAM wParam, const std::shared_ptr<S
     return result > 0 ? result : 0;
 }
 
-LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
-    auto* source = reinterpret_cast<std::shared_ptr<Source>*>(data);
+// The controls that answer with the program's words, with the window procedure each had before. They are
+// kept here, not in a window property or a comctl32 subclass, because either is looked up on every message
+// the control gets, and under Wine that lookup is a round trip to the server: a box that answered a
+// screen reader this way took a hundred times longer to read its text or paint.
+struct Given {
+    WNDPROC previous;
+    bool unicode;
+    std::shared_ptr<Source> source;
+};
+std::unordered_map<HWND, Given>& givenControls() {
+    static std::unordered_map<HWND, Given> given;
+    return given;
+}
+
+LRESULT CALLBACK answeringProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto& given = givenControls();
+    const auto it = given.find(hwnd);
+    if (it == given.end()) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    const WNDPROC previous = it->second.previous;
+    const bool unicode = it->second.unicode;
     if (msg == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
-        if (const LRESULT answer = answerObjectRequest(hwnd, wParam, *source)) return answer;
+        const std::shared_ptr<Source> source = it->second.source;
+        if (const LRESULT answer = answerObjectRequest(hwnd, wParam, source)) return answer;
     } else if (msg == WM_NCDESTROY) {
         // An object a screen reader still holds answers as the standard one from now on.
-        (*source)->text = nullptr;
-        RemovePropW(hwnd, kGivenProperty);
-        RemoveWindowSubclass(hwnd, subclassProc, id);
-        delete source;
+        it->second.source->text = nullptr;
+        if (unicode) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        else SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        given.erase(it);
     }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return unicode ? CallWindowProcW(previous, hwnd, msg, wParam, lParam) : CallWindowProcA(previous, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace
 
 bool giveAccessibleText(HWND control, AccessibleTextSource source) {
-    if (!control || GetPropW(control, kGivenProperty)) return false;
-    auto* data = new std::shared_ptr<Source>(std::make_shared<Source>(Source{std::move(source)}));
-    if (!SetWindowSubclass(control, subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(data))) {
-        delete data;
+    if (!control || !IsWindow(control)) return false;
+    auto& given = givenControls();
+    if (given.contains(control)) return false;
+    // The procedure is set in the control's own character set, so that its messages reach it unconverted.
+    const bool unicode = IsWindowUnicode(control) != FALSE;
+    Given entry{nullptr, unicode, std::make_shared<Source>(Source{std::move(source)})};
+    auto [it, added] = given.emplace(control, std::move(entry));
+    SetLastError(ERROR_SUCCESS);
+    const LONG_PTR previous = unicode ? SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(answeringProc))
+                                      : SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(answeringProc));
+    if (!previous) {
+        given.erase(it);
         return false;
     }
-    SetPropW(control, kGivenProperty, reinterpret_cast<HANDLE>(data));
+    it->second.previous = reinterpret_cast<WNDPROC>(previous);
     return true;
 }
 

@@ -199,7 +199,10 @@ void MainWindow::addTooltip(HWND control, std::string_view text) {
     auto add = [&](HWND tool) {
         TTTOOLINFOA info{};
         info.cbSize = TTTOOLINFOA_V2_SIZE;
-        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        // The mouse reaches the tip through the message loop (relayTooltipMouse), not through a subclass of
+        // the control: a subclass is looked up on every message the control gets, which under Wine is a
+        // round trip to the server for each text read or paint.
+        info.uFlags = TTF_IDISHWND;
         info.hwnd = GetParent(tool);
         info.uId = reinterpret_cast<UINT_PTR>(tool);
         info.lpszText = copy.data();

@@ -194,6 +194,7 @@ private:
     void refreshMarks();
     void updateTitle();
     bool undoShortcut(const MSG& msg);
+    void relayTooltipMouse(const MSG& msg);
     std::optional<LRESULT> markColour(HDC dc, HWND from);
     void setTooltipText(HWND control, const std::string& text);
     bool showsBadInput(HWND box) const;

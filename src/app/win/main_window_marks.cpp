@@ -148,9 +148,19 @@ bool MainWindow::undoShortcut(const MSG& msg) {
 // Each window takes the dialog keys of its own messages only; the owned windows never see Ctrl+Z as an undo
 // (undoShortcut answers only for this window and its controls).
 bool MainWindow::preTranslate(MSG& msg) {
+    relayTooltipMouse(msg);
     if (undoShortcut(msg)) return true;
     if (compare_.preTranslate(msg) || historyWindow_.preTranslate(msg)) return true;
     return hwnd_ && IsDialogMessageW(hwnd_, &msg);
+}
+
+// The tooltip sees the mouse over the controls that have a tip (and the text part of a drop-down, which is
+// the list's own child) as the message loop hands it on.
+void MainWindow::relayTooltipMouse(const MSG& msg) {
+    if (!tooltip_ || msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) return;
+    if (!slotOf(msg.hwnd) && !slotOf(GetParent(msg.hwnd))) return;
+    MSG copy = msg;
+    SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&copy));
 }
 
 }  // namespace morvaine::win
