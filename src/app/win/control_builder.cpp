@@ -80,6 +80,21 @@ bool insidePage(const ControlSpec& row) {
     return row.host.role == Role::Page || row.host.role == Role::RearGroup || row.host.role == Role::FrontGroup;
 }
 
+int pageHolding(const ControlSpec& row) {
+    Host host = row.host;
+    // Containers come earlier in the layout than what they hold, so this ends.
+    for (int depth = 0; depth < 4; ++depth) {
+        if (host.role == Role::Page) return host.index;
+        if (host.role == Role::Form) return -1;
+        const auto layout = mainWindowLayout();
+        const auto it = std::find_if(layout.begin(), layout.end(),
+                                     [&](const ControlSpec& r) { return r.role == host.role && r.index == host.index; });
+        if (it == layout.end()) return -1;
+        host = it->host;
+    }
+    return -1;
+}
+
 RECT Scale::pixels(const TwipRect& r) const {
     const int left = px(r.left);
     const int top = px(r.top);

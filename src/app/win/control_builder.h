@@ -22,6 +22,8 @@ bool isButton(Role role);
 bool isPanel(Role role);
 // A control that lies on one of the pages (or in a group on one).
 bool insidePage(const ControlSpec& row);
+// The page a control lies on (in a group on it, too), or -1 for one outside the pages.
+int pageHolding(const ControlSpec& row);
 
 // Tooltips wrap at this width (300 pixels at 96 dpi).
 inline constexpr int kTooltipMaxWidthTwips = 4500;

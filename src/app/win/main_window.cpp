@@ -22,7 +22,8 @@ namespace morvaine::win {
 namespace {
 
 constexpr int kFirstControlId = 2000;
-constexpr UINT kBuildPagesMessage = WM_APP + 1;  // above the ids that combo boxes give their own children
+// Builds the pages' controls one page per tick once the window is up (see buildNextPage).
+constexpr UINT_PTR kBuildPagesTimerId = 2;
 constexpr double kMarkRadius = 0.05;   // in units of the graph's horizontal scale
 constexpr double kStartCircleRadius = 1.0;
 constexpr int kFieldEnginePosX = 14;
@@ -74,7 +75,7 @@ bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
     CreateWindowExW(kMainWindowExStyle, kMainWindowClass, L"", kMainWindowStyle, outer.left, outer.top,
                     outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
     if (!hwnd_) return false;
-    PostMessageW(hwnd_, kBuildPagesMessage, 0, 0);
+    SetTimer(hwnd_, kBuildPagesTimerId, 0, nullptr);
     if (startTimer) SetTimer(hwnd_, kPollTimerId, kPollIntervalMs, nullptr);
     return true;
 }
@@ -91,7 +92,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         self->tooltip_ = nullptr;
-        self->pagesBuilt_ = false;
+        self->pageBuilt_ = {};
         self->slots_.clear();
         self->slotByHwnd_.clear();
         return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -132,7 +133,6 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
-    case kBuildPagesMessage: buildPages(); return 0;
     case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     default: break;
     }
@@ -154,7 +154,7 @@ bool MainWindow::onCreate() {
     // Long tips wrap at this width instead of running off in one line, which Wine sizes one glyph short;
     // a tip of two lines gets its second line this way too.
     if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, px(kTooltipMaxWidthTwips));
-    if (!createControls(false)) return false;
+    if (!createControls(-1)) return false;
     setZOrder();
     Form_Load();
     return true;
@@ -171,17 +171,19 @@ void MainWindow::createBrushes() {
     badInputBrush_.reset(CreateSolidBrush(kBadInputColour));
 }
 
-// The controls of the pages come second (`pageContents`): see buildPages. They are made at the DPI in
-// force when they are made.
-bool MainWindow::createControls(bool pageContents) {
+// The controls of one page (`page`), or those outside the pages (-1): see buildPage. They are made at the DPI
+// in force when they are made. A control's id is its row's place in the layout, whatever order the pages
+// are built in.
+bool MainWindow::createControls(int page) {
     const auto layout = mainWindowLayout();
     slots_.reserve(layout.size());
     const ControlContext context{instance_, fonts_, panelLook_, picture_};
-    for (const ControlSpec& row : layout) {
-        if (insidePage(row) != pageContents) continue;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const ControlSpec& row = layout[i];
+        if (pageHolding(row) != page) continue;
         HWND parent = row.host.role == Role::Form ? hwnd_ : control(row.host.role, row.host.index);
         if (!parent) return false;
-        HWND h = createLayoutControl(row, parent, kFirstControlId + static_cast<int>(slots_.size()), scale(), context);
+        HWND h = createLayoutControl(row, parent, kFirstControlId + static_cast<int>(i), scale(), context);
         if (!h) return false;
         slotByHwnd_[h] = slots_.size();
         slots_.push_back({&row, h});
@@ -251,24 +253,37 @@ void MainWindow::setZOrder() {
 HWND MainWindow::control(Role role, int index) const {
     for (const Slot& slot : slots_)
         if (slot.row->role == role && slot.row->index == index) return slot.hwnd;
-    if (pagesBuilt_ || !hwnd_) return nullptr;
+    if (!hwnd_) return nullptr;
     for (const ControlSpec& row : mainWindowLayout()) {
-        if (row.role == role && row.index == index && insidePage(row)) {
-            const_cast<MainWindow*>(this)->buildPages();
-            return control(role, index);
-        }
+        if (row.role != role || row.index != index) continue;
+        const int page = pageHolding(row);
+        if (page < 0 || pageBuilt_[static_cast<std::size_t>(page)]) return nullptr;
+        const_cast<MainWindow*>(this)->buildPage(page);
+        return control(role, index);
     }
     return nullptr;
 }
 
 // All pages are hidden at start, and their controls (the drop-down lists above all) are most of what a
-// start-up costs; they are built once the window is up, or as soon as anything asks for one of them.
-void MainWindow::buildPages() {
-    if (pagesBuilt_ || !hwnd_) return;
-    pagesBuilt_ = true;
+// start-up costs. They are built once the window is up, one page per timer tick, so that the window
+// answers the user between pages; and a page is built at once when anything asks for one of its controls
+// (a car load asks for all of them).
+void MainWindow::buildPage(int page) {
+    if (!hwnd_ || page < 0 || page >= kPageCount || pageBuilt_[static_cast<std::size_t>(page)]) return;
+    pageBuilt_[static_cast<std::size_t>(page)] = true;
     const bool wasReady = std::exchange(ready_, false);
-    createControls(true);
+    createControls(page);
     ready_ = wasReady;
+}
+
+void MainWindow::buildNextPage() {
+    for (int k = 0; k < kPageCount; ++k) {
+        if (!pageBuilt_[static_cast<std::size_t>(k)]) {
+            buildPage(k);
+            return;
+        }
+    }
+    KillTimer(hwnd_, kBuildPagesTimerId);
 }
 
 const MainWindow::Slot* MainWindow::slotOf(HWND hwnd) const {
@@ -318,6 +333,7 @@ void MainWindow::onDestroy() {
 
 void MainWindow::onTimer(UINT_PTR id) {
     if (id == kPollTimerId) GetData_tmr_Timer();
+    if (id == kBuildPagesTimerId) buildNextPage();
 }
 
 void MainWindow::GetData_tmr_Timer() { poll(); }

@@ -177,8 +177,9 @@ private:
     void refreshCompanions();
 
     void createBrushes();
-    bool createControls(bool pageContents);
-    void buildPages();
+    bool createControls(int page);
+    void buildPage(int page);
+    void buildNextPage();
     void addTooltip(HWND control, std::string_view text);
     void setZOrder();
     void keepTabInPageInView();
@@ -224,7 +225,7 @@ private:
     int dpi_ = 96;
     bool quitOnClose_ = true;
     bool ready_ = false;  // change notifications count only once start-up is done
-    bool pagesBuilt_ = false;
+    std::array<bool, kPageCount> pageBuilt_{};
     bool busy_ = false;   // a poll or a user command is running; timer ticks meanwhile are dropped
     bool gameLampOn_ = false;
     bool carLampOn_ = false;
