@@ -68,6 +68,20 @@ std::string classOf(HWND h) {
     return name;
 }
 
+// The tooltip window a window owns (on this thread).
+HWND tooltipOf(HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND tip;
+    } search{owner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (classOf(h) == "tooltips_class32" && GetWindow(h, GW_OWNER) == s->owner) s->tip = h;
+        return s->tip == nullptr;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.tip;
+}
+
 // A control's rectangle in its parent's client area, as left, top, width, height.
 struct Box {
     LONG left, top, width, height;
@@ -318,18 +332,10 @@ TEST_F(MainWindowTest, CaptionsNamesAndTooltipsCarryTheirExactTexts) {
 
 // Wine sizes a one-line tip a glyph short and cuts its last character; a tip that wraps is shown whole.
 TEST_F(MainWindowTest, LongTooltipsWrapAndTheNameColumnIsMonospacedWhateverFaceIsInstalled) {
-    struct Search {
-        HWND owner;
-        HWND tip;
-    } search{window.hwnd(), nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (classOf(h) == "tooltips_class32" && GetWindow(h, GW_OWNER) == s->owner) s->tip = h;
-        return s->tip == nullptr;
-    }, reinterpret_cast<LPARAM>(&search));
-    ASSERT_NE(search.tip, nullptr);
+    const HWND tip = tooltipOf(window.hwnd());
+    ASSERT_NE(tip, nullptr);
 
-    const int maxWidth = static_cast<int>(SendMessageW(search.tip, TTM_GETMAXTIPWIDTH, 0, 0));
+    const int maxWidth = static_cast<int>(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0));
     HDC dc = GetDC(window.hwnd());
     auto widthIn = [dc](HFONT font, const std::string& text) {
         HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
@@ -338,7 +344,7 @@ TEST_F(MainWindowTest, LongTooltipsWrapAndTheNameColumnIsMonospacedWhateverFaceI
         SelectObject(dc, old);
         return static_cast<int>(size.cx);
     };
-    const auto tipFont = reinterpret_cast<HFONT>(SendMessageW(search.tip, WM_GETFONT, 0, 0));
+    const auto tipFont = reinterpret_cast<HFONT>(SendMessageW(tip, WM_GETFONT, 0, 0));
     const std::string longest = window.tooltipText(window.Data_txt(14));
     EXPECT_GT(maxWidth, widthIn(tipFont, "visualize.")) << "a word must fit on a line";
     EXPECT_LT(maxWidth, widthIn(tipFont, longest)) << "the longest tip must wrap";
@@ -356,17 +362,9 @@ TEST_F(MainWindowTest, LongTooltipsWrapAndTheNameColumnIsMonospacedWhateverFaceI
 
 // The tip comes up when the mouse rests on a control, through the program's own message loop.
 TEST_F(MainWindowTest, ATipComesUpWhenTheMouseRestsOnTheGameLamp) {
-    struct Search {
-        HWND owner;
-        HWND tip;
-    } search{window.hwnd(), nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (classOf(h) == "tooltips_class32" && GetWindow(h, GW_OWNER) == s->owner) s->tip = h;
-        return s->tip == nullptr;
-    }, reinterpret_cast<LPARAM>(&search));
-    ASSERT_NE(search.tip, nullptr);
-    ASSERT_FALSE(IsWindowVisible(search.tip));
+    const HWND tip = tooltipOf(window.hwnd());
+    ASSERT_NE(tip, nullptr);
+    ASSERT_FALSE(IsWindowVisible(tip));
 
     RECT lamp;
     GetWindowRect(window.control(Role::GameLamp), &lamp);
@@ -376,7 +374,7 @@ TEST_F(MainWindowTest, ATipComesUpWhenTheMouseRestsOnTheGameLamp) {
     move.type = INPUT_MOUSE;
     move.mi.dwFlags = MOUSEEVENTF_MOVE;
     SendInput(1, &move, sizeof move);
-    for (int round = 0; round < 300 && !IsWindowVisible(search.tip); ++round) {
+    for (int round = 0; round < 300 && !IsWindowVisible(tip); ++round) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (window.preTranslate(msg)) continue;
@@ -385,8 +383,8 @@ TEST_F(MainWindowTest, ATipComesUpWhenTheMouseRestsOnTheGameLamp) {
         }
         Sleep(10);
     }
-    EXPECT_TRUE(IsWindowVisible(search.tip));
-    EXPECT_EQ(textOf(search.tip), "LFS - Turns green if LFS is found");
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(textOf(tip), "LFS - Turns green if LFS is found");
     SetCursorPos(0, 0);
 }
 

@@ -178,17 +178,9 @@ HWND createLayoutControl(const ControlSpec& row, HWND parent, int id, const Scal
     case Role::Comment: h = make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL); break;
     case Role::List: h = make(0, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL); break;
     case Role::Picture: h = context.picture.create(parent, r, id, context.instance); break;
-    case Role::PageButton:
-    case Role::Apply:
-    case Role::LoadPreset:
-    case Role::SavePreset:
-    case Role::ComparePreset:
-    case Role::CompareFactory:
-    case Role::ShowHistory:
-    case Role::DefaultCar:
-    case Role::DefaultAll:
-    case Role::RestartElevated: h = make(0, "BUTTON", WS_TABSTOP | BS_OWNERDRAW); break;
-    case Role::Form: break;
+    default:
+        if (isButton(row.role)) h = make(0, "BUTTON", WS_TABSTOP | BS_OWNERDRAW);
+        break;
     }
     if (!h) return nullptr;
 
