@@ -168,7 +168,7 @@ HWND createLayoutControl(const ControlSpec& row, HWND parent, int id, const Scal
     case Role::StartPanel:
     case Role::Page:
     case Role::RearGroup:
-    case Role::FrontGroup: h = createPanel(parent, r, text.c_str(), row.visible, context.panelLook, context.instance); break;
+    case Role::FrontGroup: h = createPanel(parent, r, text.c_str(), row.visible, context.panelLook, context.instance, id); break;
     case Role::StatusLabel:
     case Role::CommentLabel:
     case Role::Warning: h = make(0, "STATIC", SS_CENTER | SS_NOPREFIX); break;
