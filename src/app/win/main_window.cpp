@@ -702,24 +702,26 @@ void MainWindow::EngineGRAPH() {
 // ---------------------------------------------------------------------------------------------------
 // StatusStrip
 
+// The poll rewrites the strip three times a second; a lamp or a box is repainted only when what it shows
+// changes.
 void MainWindow::setGameLamp(bool on) {
-    gameLampOn_ = on;
-    InvalidateRect(control(Role::GameLamp), nullptr, TRUE);
+    if (std::exchange(gameLampOn_, on) != on) InvalidateRect(control(Role::GameLamp), nullptr, TRUE);
     announcer_.say(control(Role::GameLamp), gameLampName(on));
 }
 
 void MainWindow::setCarLamp(bool on) {
-    carLampOn_ = on;
-    InvalidateRect(control(Role::CarLamp), nullptr, TRUE);
+    if (std::exchange(carLampOn_, on) != on) InvalidateRect(control(Role::CarLamp), nullptr, TRUE);
     announcer_.say(control(Role::CarLamp), carLampName(on, state_.car.CARname));
 }
 
 void MainWindow::setCarCode(std::string_view code) {
-    if (HWND box = control(Role::CarCode)) SetWindowTextA(box, std::string(code).c_str());
+    HWND box = control(Role::CarCode);
+    if (box && textOf(box) != code) SetWindowTextA(box, std::string(code).c_str());
 }
 
 void MainWindow::setCarName(std::string_view name) {
-    if (HWND box = control(Role::CarName)) SetWindowTextA(box, std::string(name).c_str());
+    HWND box = control(Role::CarName);
+    if (box && textOf(box) != name) SetWindowTextA(box, std::string(name).c_str());
 }
 
 }  // namespace morvaine::win
