@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "app/handover.h"
 #include "app/win/main_window.h"
 #include "cardata/editor_state.h"
 #include "platform/locale.h"
-#include "app/handover.h"
 #include "platform/win32_dialogs.h"
 #include "platform/win32_elevation.h"
 #include "platform/win32_process.h"
