@@ -44,7 +44,10 @@ std::optional<std::string> unescaped(std::string_view text) {
 template <typename Number>
 std::optional<Number> numberOf(std::string_view text) {
     Number n{};
-    if (text.empty() || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+    // One spelling per number: no leading zero, no "+", no "-0".
+    const std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+    if (digits.empty() || (digits.size() > 1 && digits[0] == '0') || (digits != text && digits == "0"))
+        return std::nullopt;
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(text.data(), end, n);
     if (error != std::errc() || at != end) return std::nullopt;
@@ -57,6 +60,9 @@ std::pair<std::string_view, std::string_view> splitWord(std::string_view line) {
     if (space == std::string_view::npos) return {line, {}};
     return {line.substr(0, space), line.substr(space + 1)};
 }
+
+// An index the file gives is checked against both ends before it picks an entry.
+bool within(int index, int count) { return index >= 0 && index < count; }
 
 int handedFieldSlot(int field) {
     for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i)
@@ -126,6 +132,7 @@ std::optional<Handover> readHandover(std::string_view text) {
 
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const auto [key, rest] = splitWord(lines[n]);
+        if (key.size() == lines[n].size()) return std::nullopt;  // every line is "key value"
         if (key == "text" || key == "list" || key == "tyre") {
             const auto [indexText, valueText] = splitWord(rest);
             const std::optional<int> index = numberOf<int>(indexText);
@@ -136,10 +143,10 @@ std::optional<Handover> readHandover(std::string_view text) {
                 if (slot < 0 || !once(fields[static_cast<std::size_t>(slot)])) return std::nullopt;
                 h.fields[static_cast<std::size_t>(slot)] = *value;
             } else if (key == "list") {
-                if (*index >= kListCount || !once(lists[static_cast<std::size_t>(*index)])) return std::nullopt;
+                if (!within(*index, kListCount) || !once(lists[static_cast<std::size_t>(*index)])) return std::nullopt;
                 h.lists[static_cast<std::size_t>(*index)] = *value;
             } else {
-                if (*index >= kTyreBoxCount || !once(tyres[static_cast<std::size_t>(*index)])) return std::nullopt;
+                if (!within(*index, kTyreBoxCount) || !once(tyres[static_cast<std::size_t>(*index)])) return std::nullopt;
                 h.tyres[static_cast<std::size_t>(*index)] = *value;
             }
             continue;
