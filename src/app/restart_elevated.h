@@ -16,6 +16,19 @@
 namespace morvaine {
 
 inline constexpr std::string_view kRestartFailed = "Morvaine could not be started as administrator.";
+inline constexpr std::string_view kRestartNoGame = "Nothing was restarted: the game is not running any more.";
+inline constexpr std::string_view kHandoverTooLong =
+    "Nothing was restarted: the texts typed here are too long to hand over to Morvaine started as "
+    "administrator. Shorten the preset comment and try again.";
+inline constexpr std::string_view kHandoverNotStored =
+    "Nothing was restarted: the texts typed here could not be kept for Morvaine started as administrator "
+    "(the temporary folder cannot be written).";
+inline constexpr std::string_view kHandoverNotTaken =
+    "Morvaine started as administrator did not take over the texts typed here, so this window stays open "
+    "with them.";
+// How long this instance waits for the new one to take the texts before it stays with them: far longer than
+// a start takes. A hand-over still being read then gets as long again before this instance gives up on it.
+inline constexpr int kHandoverWaitMs = 15000;
 
 // Starts this program again as administrator, with the hand-over file named on its command line (none
 // when the path is empty). The system asks the user first.
@@ -26,19 +39,39 @@ public:
     virtual RelaunchResult relaunchElevated(const FilePath& handoverFile) = 0;
 };
 
-// Where hand-over files are kept until the new instance takes them.
+// Where hand-over files are kept until the new instance takes them. The new instance deletes the file once
+// it has read and accepted it; the file's absence is how this instance learns that the texts arrived.
 class HandoverFiles {
 public:
     virtual ~HandoverFiles() = default;
     // A new file of its own name holding `content`; nullopt when none could be made.
     virtual std::optional<FilePath> store(std::string_view content) = 0;
     virtual void discard(const FilePath& file) = 0;
+    // Whether the file is gone: the new instance took it.
+    virtual bool taken(const FilePath& file) = 0;
+    // Deletes the file unless the new instance has it open or has taken it already: true when this call
+    // deleted it, so that it can never be taken now.
+    virtual bool withdraw(const FilePath& file) = 0;
 };
 
-// The button's command. True when the new instance was started: this one then closes. A refused prompt
-// changes nothing (the offer stays); a failure says so once. Without an editable car loaded nothing is
-// handed over, and the new instance starts with nothing to put back.
-bool restartAsAdministrator(EditorState& s, EditorView& view, HandoverEditor& editor, StatusStrip& strip,
-                            HandoverFiles& files, RelaunchPort& relaunch);
+// What the button's command leaves to the window: this instance stays (a refused prompt, a failure, texts
+// that cannot be handed over: each said once), closes (the new instance started and there was nothing to
+// hand over), or waits for the new instance to take the hand-over file.
+struct RestartOutcome {
+    enum class Next { Stay, Close, AwaitHandover };
+    Next next = Next::Stay;
+    FilePath file;  // with AwaitHandover
+};
+
+// The button's command. Nothing is started when the texts could not be handed over: they are too long, the
+// file could not be made, or the game has gone. A refused prompt changes nothing (the offer stays).
+RestartOutcome restartAsAdministrator(EditorState& s, EditorView& view, HandoverEditor& editor, StatusStrip& strip,
+                                      HandoverFiles& files, RelaunchPort& relaunch);
+
+// One look, `elapsedMs` after the start, at a hand-over on its way. Taken: this instance may close. Until
+// `waitMs` it waits; then it withdraws the file and stays with its texts (the caller says kHandoverNotTaken
+// once) -- unless the new instance holds the file open at that moment, which gets as long again.
+enum class HandoverFate { Waiting, Taken, NotTaken };
+HandoverFate watchHandover(HandoverFiles& files, const FilePath& file, int elapsedMs, int waitMs = kHandoverWaitMs);
 
 }  // namespace morvaine

@@ -395,6 +395,12 @@ void dataLOAD(EditorState& s, EditorView& view) {
     view.EngineGRAPH();
 }
 
+bool reloadUnlessRefused(EditorState& s, EditorView& view) {
+    if (gameWindowThere(s.link) && !gameOpensForReading(s.link)) return false;
+    dataLOAD(s, view);
+    return true;
+}
+
 void getXFdata(EditorState& s, EditorView& view) { readFields(s, view, kXfgFieldCount); }
 
 void getXRdata(EditorState& s, EditorView& view) { readFields(s, view, kFieldCount); }
@@ -413,9 +419,9 @@ bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes) {
     if (carTypes == CarTypeValues::Write) TYPEwrite(s.link);
     if (setCARaddr(s.fields, s.car.CARindex)) writeFields(s, fieldCountOf(s.car.CARindex));
     // A game that went away or was restarted meanwhile took none of it: say so once, then show what a
-    // game that runs holds now. With no game at all nothing is reloaded: the user's texts stay as typed
-    // and Apply stays enabled for when the game is back.
-    if (reportRefusedWrites(s.link) && !gameWindowThere(s.link)) {
+    // game that can be read holds now. With no game, or one that refuses to be read, nothing is reloaded:
+    // the user's texts stay as typed and Apply stays enabled for when the game can be reached.
+    if (reportRefusedWrites(s.link) && !gameOpensForReading(s.link)) {
         view.setApplyEnabled(true);
         return true;
     }

@@ -19,6 +19,10 @@ inline constexpr std::string_view kDataOutFailure = "Error: DataOUT.Format";
 
 // Loading: prepare the pages for the car, select its map, read its fields and show them.
 void dataLOAD(EditorState& s, EditorView& view);
+// The same, unless the game's window is there and its process refuses to be opened (it runs as
+// administrator): then nothing in the editor changes, where a load would show zeros in every box, and the
+// result is false. (A game that is not there at all loads as dataLOAD does.)
+bool reloadUnlessRefused(EditorState& s, EditorView& view);
 void getXFdata(EditorState& s, EditorView& view);
 void getXRdata(EditorState& s, EditorView& view);
 // Raw values to displays; a failure shows "Error: DataIN.Format" and leaves later controls as they were.

@@ -50,7 +50,7 @@ bool undoLastWrite(EditorState& s, EditorView& view) {
         // Last written, first put back: where two places overlap, the older bytes win.
         for (auto place = record.journal.places.rbegin(); place != record.journal.places.rend(); ++place)
             WriteBYTES(s.link, place->address, place->bytes);
-        if (reportRefusedWrites(s.link) && !gameWindowThere(s.link)) return true;
+        if (reportRefusedWrites(s.link) && !gameOpensForReading(s.link)) return true;
     }
     dataLOAD(s, view);
     view.setApplyEnabled(false);

@@ -28,6 +28,7 @@ public:
     OpenedProcess(const OpenedProcess&) = delete;
     OpenedProcess& operator=(const OpenedProcess&) = delete;
 
+    bool opened() const { return handle_ != 0; }
     // A failed open or read is silent: the buffer keeps what it held.
     void read(std::int32_t address, void* buffer, std::size_t count) {
         if (handle_ != 0) port_.readMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
@@ -220,12 +221,25 @@ bool linkedToRunningGame(GameLink& link) {
 
 bool gameWindowThere(GameLink& link) { return link.process.findWindow(kGameWindowTitle) != 0; }
 
+bool gameOpensForReading(GameLink& link) {
+    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
+    const ProcessId pid = window != 0 ? link.process.windowProcessId(window) : 0;
+    if (pid == 0) return false;
+    const OpenedProcess game(link.process, link.process.openProcess(pid, ProcessAccess::Read));
+    return game.opened();
+}
+
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type) {
     if (!linkedToRunningGame(link)) {
         ++link.refusedWrites;
         return;
     }
     OpenedProcess game = openForWriting(link);
+    // A process that refuses to be opened took nothing: that is told as a refusal, never as success.
+    if (!game.opened()) {
+        ++link.refusedWrites;
+        return;
+    }
     try {
         writeValue(game, address, value, type, link.format);
     } catch (const ConversionError&) {
@@ -239,6 +253,10 @@ void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8
         return;
     }
     OpenedProcess game = openForWriting(link);
+    if (!game.opened()) {
+        ++link.refusedWrites;
+        return;
+    }
     game.write(address, bytes.data(), bytes.size());
 }
 

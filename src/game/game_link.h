@@ -77,9 +77,12 @@ bool reportRefusedWrites(GameLink& link);
 // Whether the game's window is there and belongs to the process the link last read from (LFSpid, started
 // at LFSstart): the only process the program writes into.
 bool linkedToRunningGame(GameLink& link);
-// Whether any game window is there at all: after refused writes, a game that runs is loaded afresh, while
-// without one nothing is reloaded (the editor keeps what the user typed).
+// Whether any game window is there at all.
 bool gameWindowThere(GameLink& link);
+// Whether the game window is there and its process opens for reading. Only such a game is loaded afresh: a
+// failed read would leave zeros, so a game that is closed or refuses to be read (it runs as administrator)
+// replaces no box, and the editor keeps what the user typed.
+bool gameOpensForReading(GameLink& link);
 // One byte into `target`; `target` keeps its content when the game cannot be reached.
 void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target);
 

@@ -58,8 +58,8 @@ void restoreCommand(EditorState& s, EditorView& view, std::string_view name, Res
         restore(s);
         refused = reportRefusedWrites(s.link);
     }
-    // A game that runs shows what it holds now; without one there is nothing to reload from.
-    if (refused && gameWindowThere(s.link)) dataLOAD(s, view);
+    // A game that can be read shows what it holds now; without one there is nothing to reload from.
+    if (refused && gameOpensForReading(s.link)) dataLOAD(s, view);
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ bool loadValues(EditorState& s, EditorView& view, const FieldValues& values, std
     const RoundTripFailure failure = checkRoundTrip(values, s.car.CARindex, s.format());
     if (failure != RoundTripFailure::None) {
         s.dialogs().message(roundTripMessage(failure));
-        dataLOAD(s, view);
+        reloadUnlessRefused(s, view);
         return false;
     }
 

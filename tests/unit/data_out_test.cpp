@@ -384,6 +384,50 @@ TEST_F(ApplyTest, WithTheGameClosedTheTypedTextsStayAndApplyStaysEnabled) {
     EXPECT_EQ(game.floatAt(addressOf(11)), 1000.0f);
 }
 
+// The game restarted as administrator refuses to be opened. Every write command says once that nothing was
+// written, and the editor keeps the texts as typed instead of the zeros a read of that process leaves --
+// whether the link still names the old process or a read has already found the new one.
+TEST_F(ApplyTest, AGameThatRefusesToBeOpenedGetsNothingAndTheEditorKeepsItsTexts) {
+    struct Command {
+        const char* what;
+        void (*click)(EditorState&, EditorView&);
+    };
+    const Command commands[] = {
+        {"Apply", Apply_btn_Click},
+        {"Default Selected Car", DefCar_btn_Click},
+        {"Default All Cars", DefAll_btn_Click},
+    };
+    for (const Command& c : commands) {
+        for (const bool linkMoved : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (linkMoved ? ", the link at the new process" : ", the link at the old"));
+            game.pid = 4242;
+            game.started = 1000;
+            game.refusal = OpenRefusal::None;
+            loadAndForget(kCarXRG);
+            view.fieldTexts[11] = "1234.5";
+            view.tyres[3] = "240";
+            view.applyEnabled = true;
+            game.pid = 5151;
+            game.started = 2000;
+            game.refusal = OpenRefusal::AccessDenied;
+            if (linkMoved) {
+                state.link.LFSpid = 5151;
+                state.link.LFSstart = 2000;
+            }
+
+            c.click(state, view);
+
+            EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
+            EXPECT_TRUE(game.writes.empty());
+            EXPECT_EQ(view.fieldTexts[11], "1234.5");
+            EXPECT_EQ(view.tyres[3], "240");
+            EXPECT_EQ(view.fieldTexts[2], "1998");
+            EXPECT_TRUE(view.applyEnabled);
+            EXPECT_EQ(game.openHandles, 0);
+        }
+    }
+}
+
 TEST_F(ApplyTest, DefaultButtonsTellARefusalOnceAndReloadOtherwiseLeaveTheEditor) {
     struct Case { const char* what; void (*click)(EditorState&, EditorView&); };
     for (const Case& c : {Case{"Default Selected Car", DefCar_btn_Click}, Case{"Default All Cars", DefAll_btn_Click}}) {

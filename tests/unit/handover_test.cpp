@@ -245,26 +245,41 @@ struct FakeRelaunch : RelaunchPort {
         return answer;
     }
 };
+// The files as the two instances see them: a file stored is there until the new instance takes it (or this
+// one withdraws it); `newInstanceReading` holds it open, so that it can be neither withdrawn nor taken.
 struct FakeHandoverFiles : HandoverFiles {
     std::vector<std::string> stored;
     std::vector<FilePath> discarded;
+    std::vector<FilePath> withdrawn;
+    bool canStore = true;
+    bool takenByNewInstance = false;
+    bool newInstanceReading = false;
     std::optional<FilePath> store(std::string_view content) override {
+        if (!canStore) return std::nullopt;
         stored.emplace_back(content);
         return pathOf("/tmp/morvaine-handover-" + std::to_string(stored.size()) + ".txt");
     }
     void discard(const FilePath& file) override { discarded.push_back(file); }
+    bool taken(const FilePath&) override { return takenByNewInstance; }
+    bool withdraw(const FilePath& file) override {
+        if (takenByNewInstance || newInstanceReading) return false;
+        withdrawn.push_back(file);
+        return true;
+    }
 };
+
+using Next = RestartOutcome::Next;
 
 TEST_F(HandoverRoundTrip, RestartHandsTheTextsToTheNewInstance) {
     const struct {
         RelaunchResult answer;
-        bool started;
+        Next next;
         bool discarded;
         std::vector<std::string> messages;
     } cases[] = {
-        {RelaunchResult::Started, true, false, {}},
-        {RelaunchResult::Refused, false, true, {}},
-        {RelaunchResult::Failed, false, true, {"Morvaine could not be started as administrator."}},
+        {RelaunchResult::Started, Next::AwaitHandover, false, {}},
+        {RelaunchResult::Refused, Next::Stay, true, {}},
+        {RelaunchResult::Failed, Next::Stay, true, {"Morvaine could not be started as administrator."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
@@ -276,14 +291,16 @@ TEST_F(HandoverRoundTrip, RestartHandsTheTextsToTheNewInstance) {
         FakeHandoverFiles files;
         const auto callsBefore = view.calls.size();
 
-        EXPECT_EQ(restartAsAdministrator(state, view, view, view, files, relaunch), c.started);
+        const RestartOutcome outcome = restartAsAdministrator(state, view, view, view, files, relaunch);
+        EXPECT_EQ(outcome.next, c.next);
+        EXPECT_EQ(outcome.file, c.next == Next::AwaitHandover ? pathOf("/tmp/morvaine-handover-1.txt") : FilePath());
 
         ASSERT_EQ(files.stored.size(), 1u);
         EXPECT_EQ(readHandover(files.stored[0]), collectHandover(state, view, view, {5151, 2000}));
         EXPECT_EQ(relaunch.calls, std::vector<FilePath>{pathOf("/tmp/morvaine-handover-1.txt")});
         EXPECT_EQ(files.discarded.size(), c.discarded ? 1u : 0u);
         EXPECT_EQ(dialogs.texts(), c.messages);
-        EXPECT_EQ(view.restartOffered, !c.started);
+        EXPECT_EQ(view.restartOffered, c.next == Next::Stay);
         // Nothing of the editor changed.
         for (std::size_t i = callsBefore; i < view.calls.size(); ++i)
             EXPECT_EQ(view.calls[i], "withdraw restart");
@@ -291,14 +308,80 @@ TEST_F(HandoverRoundTrip, RestartHandsTheTextsToTheNewInstance) {
     }
 }
 
-TEST_F(CarTransferTest, RestartWithoutACarHandsNothingOver) {
+// Texts that cannot reach the new instance keep this one: nothing is started, and the user is told why.
+TEST_F(HandoverRoundTrip, NothingIsStartedWhenTheTextsCannotBeHandedOver) {
+    const struct {
+        const char* what;
+        std::string comment;
+        bool canStore;
+        bool gameThere;
+        std::string message;
+    } cases[] = {
+        {"texts beyond the bound", std::string(9000, 'c'), true, true,
+         "Nothing was restarted: the texts typed here are too long to hand over to Morvaine started as "
+         "administrator. Shorten the preset comment and try again."},
+        {"no file can be made", "wet setup", false, true,
+         "Nothing was restarted: the texts typed here could not be kept for Morvaine started as administrator "
+         "(the temporary folder cannot be written)."},
+        {"the game window gone", "wet setup", true, false, "Nothing was restarted: the game is not running any more."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        view.setPresetComment(c.comment);
+        game.windowPresent = c.gameThere;
+        FakeRelaunch relaunch;
+        FakeHandoverFiles files;
+        files.canStore = c.canStore;
+
+        EXPECT_EQ(restartAsAdministrator(state, view, view, view, files, relaunch).next, Next::Stay);
+
+        EXPECT_TRUE(relaunch.calls.empty());
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(view.presetComment(), c.comment);
+        EXPECT_EQ(view.fieldText(2), "1.2");
+        game.windowPresent = true;
+    }
+}
+
+// The old instance closes only once the new one has taken the file; otherwise, after the wait, it deletes the
+// file itself (so that it can never be taken later) and stays.
+TEST(HandoverWatch, ClosesOnlyOnceTheNewInstanceHasTakenTheTexts) {
+    const FilePath file = pathOf("/tmp/morvaine-handover-1.txt");
+    const struct {
+        const char* what;
+        bool taken;
+        bool reading;
+        int elapsedMs;
+        HandoverFate fate;
+        bool withdrawn;
+    } cases[] = {
+        {"taken at once", true, false, 100, HandoverFate::Taken, false},
+        {"not yet taken", false, false, 100, HandoverFate::Waiting, false},
+        {"still being read", false, true, 14999, HandoverFate::Waiting, false},
+        {"not taken in time", false, false, 15000, HandoverFate::NotTaken, true},
+        {"taken at the last moment", true, false, 15000, HandoverFate::Taken, false},
+        {"held open at the time", false, true, 15000, HandoverFate::Waiting, false},
+        {"held open for as long again", false, true, 30000, HandoverFate::NotTaken, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHandoverFiles files;
+        files.takenByNewInstance = c.taken;
+        files.newInstanceReading = c.reading;
+        EXPECT_EQ(watchHandover(files, file, c.elapsedMs), c.fate);
+        EXPECT_EQ(files.withdrawn, c.withdrawn ? std::vector<FilePath>{file} : std::vector<FilePath>{});
+    }
+}
+
+TEST_F(CarTransferTest, RestartWithoutACarHandsNothingOverAndCloses) {
     game.refusal = OpenRefusal::AccessDenied;
     game.loadCar("XRG");
     GetLFSstatus(state, view, view);
     FakeRelaunch relaunch;
     FakeHandoverFiles files;
 
-    EXPECT_TRUE(restartAsAdministrator(state, view, view, view, files, relaunch));
+    EXPECT_EQ(restartAsAdministrator(state, view, view, view, files, relaunch).next, Next::Close);
 
     EXPECT_TRUE(files.stored.empty());
     EXPECT_EQ(relaunch.calls, std::vector<FilePath>{FilePath()});
