@@ -104,11 +104,21 @@ std::optional<FilePath> Win32HandoverFiles::store(std::string_view content) {
 
 void Win32HandoverFiles::discard(const FilePath& file) { DeleteFileW(file.c_str()); }
 
-std::optional<std::string> takeHandoverFile(const FilePath& path) {
+bool Win32HandoverFiles::taken(const FilePath& file) {
+    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The new instance holds the file without sharing while it reads it, so a deletion here fails until it has
+// either taken the file (deleted it) or left it.
+bool Win32HandoverFiles::withdraw(const FilePath& file) { return DeleteFileW(file.c_str()) != FALSE; }
+
+std::optional<Handover> takeHandover(const FilePath& path) {
     if (!handoverPathAccepted(path, temporaryFolder())) return std::nullopt;
-    // The name itself, never what a link there points to; deleted once closed, whatever was read.
+    // The name itself, never what a link there points to; nobody else may open it meanwhile.
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file.get(), &info) || GetFileType(file.get()) != FILE_TYPE_DISK ||
@@ -120,7 +130,12 @@ std::optional<std::string> takeHandoverFile(const FilePath& path) {
     if (!content.empty() &&
         (!ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &read, nullptr) || read != content.size()))
         return std::nullopt;
-    return content;
+    std::optional<Handover> handover = readHandover(content);
+    if (!handover) return std::nullopt;
+    // Deleted through the handle that read it: the texts count as taken only once the file is gone.
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition)) return std::nullopt;
+    return handover;
 }
 
 std::optional<FilePath> handoverFileOnCommandLine() {

@@ -41,12 +41,15 @@ class Win32HandoverFiles final : public HandoverFiles {
 public:
     std::optional<FilePath> store(std::string_view content) override;
     void discard(const FilePath& file) override;
+    bool taken(const FilePath& file) override;
+    bool withdraw(const FilePath& file) override;
 };
 
-// The content of the hand-over file named on the command line, read as data and deleted: nullopt when the
-// path is not a hand-over file of this program right inside the temporary folder, is no plain file, is
-// larger than the bound, or cannot be read.
-std::optional<std::string> takeHandoverFile(const FilePath& path);
+// The hand-over in the file named on the command line, read as data: nullopt when the path is not a
+// hand-over file of this program right inside the temporary folder, is no plain file, is larger than the
+// bound, cannot be read or holds no complete hand-over. A hand-over is taken only once its file is deleted
+// (the instance that wrote it waits for that); a file that is refused stays for that instance to withdraw.
+std::optional<Handover> takeHandover(const FilePath& path);
 
 // The path after the hand-over option on this process's command line, if there is one.
 std::optional<FilePath> handoverFileOnCommandLine();

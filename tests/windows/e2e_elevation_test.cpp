@@ -150,7 +150,8 @@ TEST_F(E2EElevation, ARefusedPromptLeavesEverythingAsItWas) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(E2EElevation, TheRestartHandsTheTextsOverAndClosesThisInstance) {
+// The window waits, disabled and polling nothing, until the new instance has taken the file; then it closes.
+TEST_F(E2EElevation, TheRestartHandsTheTextsOverAndClosesOnceTheyAreTaken) {
     typeAndRefuse();
 
     press(window.control(Role::RestartElevated));
@@ -159,14 +160,21 @@ TEST_F(E2EElevation, TheRestartHandsTheTextsOverAndClosesThisInstance) {
     ASSERT_EQ(shellCalls.size(), 1u);
     EXPECT_EQ(shellCalls[0].verb, L"runas");
     EXPECT_EQ(shellCalls[0].file, ownProgram());
-    EXPECT_EQ(window.hwnd(), nullptr) << "the instance stays open";
-
     const FilePath path = handoverPath(shellCalls[0].parameters);
-    const std::optional<std::string> content = takeHandoverFile(path);
-    ASSERT_TRUE(content) << std::filesystem::path(shellCalls[0].parameters);
-    EXPECT_FALSE(std::filesystem::exists(path)) << "the hand-over file is not deleted once read";
-    const std::optional<Handover> handover = readHandover(*content);
+    ASSERT_TRUE(std::filesystem::exists(path)) << std::filesystem::path(shellCalls[0].parameters);
+    ASSERT_NE(window.hwnd(), nullptr) << "the instance closes before the texts are taken";
+    EXPECT_FALSE(IsWindowEnabled(window.hwnd())) << "the window takes input while it waits";
+    Sleep(300);
+    pumpLoop([] { return false; }, 3);
+    ASSERT_NE(window.hwnd(), nullptr) << "the instance closes before the texts are taken";
+
+    const std::optional<Handover> handover = takeHandover(path);
     ASSERT_TRUE(handover);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the hand-over file is not deleted once taken";
+    pumpLoop([this] { return window.hwnd() == nullptr; }, 100);
+    EXPECT_EQ(window.hwnd(), nullptr) << "the instance stays open once the texts are taken";
+    EXPECT_TRUE(dialogs.messages.empty());
+
     EXPECT_EQ(handover->carCode, "XRG");
     EXPECT_EQ(handover->game, (ProcessIdentity{game->pid(), port.processStart(game->pid())}));
     EXPECT_EQ(handover->page, 1);
@@ -175,6 +183,56 @@ TEST_F(E2EElevation, TheRestartHandsTheTextsOverAndClosesThisInstance) {
     EXPECT_EQ(handover->lists[3], "not a car type");
     EXPECT_EQ(handover->tyres[3], "215");
     EXPECT_EQ(handover->comment, "dry, 20 degrees");
+}
+
+// A new instance that does not take the texts (it runs for another account, whose temporary folder is
+// another, or it refused the file): after the wait this one deletes the file, stays with its texts and says why.
+TEST_F(E2EElevation, TextsThatAreNotTakenStayInThisWindow) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a file the new instance refuses" : "a file nobody reads");
+        shellCalls.clear();
+        dialogs.messages.clear();
+        typeAndRefuse();
+        window.setHandoverWait(400);
+        press(window.control(Role::RestartElevated));
+        ASSERT_EQ(shellCalls.size(), 1u);
+        const FilePath path = handoverPath(shellCalls[0].parameters);
+        if (damaged) {
+            std::ofstream(std::filesystem::path(path), std::ios::app) << "list -1 0.9999\n";
+            EXPECT_FALSE(takeHandover(path));
+            EXPECT_TRUE(std::filesystem::exists(path)) << "a refused file counts as taken";
+        }
+        pumpLoop([this] { return !window.handoverOnItsWay(); }, 200);
+        Sleep(50);
+        pump();
+
+        ASSERT_NE(window.hwnd(), nullptr) << "the instance closes though the texts were not taken";
+        EXPECT_TRUE(IsWindowEnabled(window.hwnd()));
+        EXPECT_FALSE(std::filesystem::exists(path)) << "the file is left for a late instance to take";
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{std::string(kHandoverNotTaken)});
+        EXPECT_EQ(text(window.Data_txt(11)), "1234.5");
+        EXPECT_EQ(text(window.Data_cmb(3)), "not a car type");
+        EXPECT_EQ(text(window.control(Role::Comment)), "dry, 20 degrees");
+        port.refusal.reset();
+        game.reset();
+        tick();
+    }
+}
+
+// Texts beyond what a hand-over can carry are refused before the system's prompt: nothing is started.
+TEST_F(E2EElevation, TextsTooLongToHandOverStartNothing) {
+    typeAndRefuse();
+    const std::string comment(9000, 'x');
+    type(window.control(Role::Comment), comment);
+
+    press(window.control(Role::RestartElevated));
+    pump();
+
+    EXPECT_TRUE(shellCalls.empty());
+    ASSERT_NE(window.hwnd(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(window.hwnd()));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{std::string(kHandoverTooLong)});
+    EXPECT_EQ(text(window.control(Role::Comment)), comment);
 }
 
 // The instance started as administrator: given the file, it puts the texts back after its first load,
@@ -193,13 +251,13 @@ TEST_F(E2EElevation, TheNewInstancePutsTheTextsBackForTheSameCarOnly) {
         handover.comment = "handed over";
         const std::optional<FilePath> file = handoverFiles.store(handoverText(handover));
         ASSERT_TRUE(file);
-        const std::optional<std::string> content = takeHandoverFile(*file);
-        ASSERT_TRUE(content);
+        const std::optional<Handover> taken = takeHandover(*file);
+        ASSERT_TRUE(taken);
         EXPECT_FALSE(std::filesystem::exists(*file));
 
         EditorState newState{port, dialogs, NumberFormat{'.'}};
         win::MainWindow newWindow{newState, files, folder.path()};
-        newWindow.setHandover(*readHandover(*content));
+        newWindow.setHandover(*taken);
         ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
         newWindow.setElevation(true, &relaunch, &handoverFiles);
         EXPECT_EQ(title(newWindow.hwnd()), L"Morvaine S2 (Administrator)");

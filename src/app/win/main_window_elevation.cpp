@@ -1,6 +1,7 @@
 // Running as administrator: the offer's button beside the status, the restart it starts, the title of an
 // instance that runs elevated, and the texts an earlier instance handed over. The rules are the core's
 // (status_poll.h, restart_elevated.h, handover.h); this only shows and asks.
+#include <algorithm>
 #include <string>
 
 #include "app/win/main_window.h"
@@ -23,13 +24,37 @@ void MainWindow::setRestartOffer(bool shown) {
     ShowWindow(button, shown ? SW_SHOWNA : SW_HIDE);
 }
 
-// Started: this instance closes once the click is over, and the new one carries on. Refused at the
-// system's prompt: nothing changed.
+// Started with nothing to hand over: this instance closes once the click is over. Started with a hand-over:
+// the window waits, disabled, until the new instance has taken it, and closes then; or stays with its texts
+// and says so. Refused at the system's prompt: nothing changed.
 void MainWindow::RestartElevated_btn_Click() {
-    if (!relaunch_ || !handoverFiles_) return;
+    if (!relaunch_ || !handoverFiles_ || handingOver_) return;
     BusyScope busy(*this, BusyScope::Kind::Reads);
-    if (restartAsAdministrator(state_, *this, *this, *this, *handoverFiles_, *relaunch_))
+    RestartOutcome outcome = restartAsAdministrator(state_, *this, *this, *this, *handoverFiles_, *relaunch_);
+    if (outcome.next == RestartOutcome::Next::Close) {
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    } else if (outcome.next == RestartOutcome::Next::AwaitHandover) {
+        handingOver_ = std::move(outcome.file);
+        handingOverSince_ = GetTickCount64();
+        EnableWindow(hwnd_, FALSE);
+        SetTimer(hwnd_, kHandoverTimerId, kHandoverLookMs, nullptr);
+    }
+}
+
+void MainWindow::watchHandedOver() {
+    if (!handingOver_ || !handoverFiles_) return;
+    const auto elapsed = static_cast<int>(std::min<ULONGLONG>(GetTickCount64() - handingOverSince_, 1u << 30));
+    const HandoverFate fate = watchHandover(*handoverFiles_, *handingOver_, elapsed, handoverWaitMs_);
+    if (fate == HandoverFate::Waiting) return;
+    KillTimer(hwnd_, kHandoverTimerId);
+    handingOver_.reset();
+    EnableWindow(hwnd_, TRUE);
+    if (fate == HandoverFate::Taken) {
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    } else {
+        BusyScope busy(*this, BusyScope::Kind::Reads);
+        state_.dialogs().message(kHandoverNotTaken);
+    }
 }
 
 // Only the first load counts: a hand-over for another car or another game is dropped with it.

@@ -33,12 +33,10 @@ void loadLibrariesFromSystemOnly() {
 }
 
 // The texts an instance handed over when it started this one as administrator: the file is taken only from
-// the temporary folder, read as data and deleted.
+// the temporary folder, read as data, and deleted once accepted, which tells that instance it may close.
 std::optional<morvaine::Handover> handedOver() {
     const std::optional<morvaine::FilePath> path = morvaine::handoverFileOnCommandLine();
-    if (!path) return std::nullopt;
-    const std::optional<std::string> text = morvaine::takeHandoverFile(*path);
-    return text ? morvaine::readHandover(*text) : std::nullopt;
+    return path ? morvaine::takeHandover(*path) : std::nullopt;
 }
 
 // Per-monitor aware (v2), so that the window lays itself out at each monitor's scale; system aware where
