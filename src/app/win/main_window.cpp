@@ -334,6 +334,7 @@ void MainWindow::onDestroy() {
 void MainWindow::onTimer(UINT_PTR id) {
     if (id == kPollTimerId) GetData_tmr_Timer();
     if (id == kBuildPagesTimerId) buildNextPage();
+    if (id == kHandoverTimerId) watchHandedOver();
 }
 
 void MainWindow::GetData_tmr_Timer() { poll(); }
@@ -341,7 +342,7 @@ void MainWindow::GetData_tmr_Timer() { poll(); }
 void MainWindow::poll() {
     // A modal message box inside a load (or inside a user's command) lets ticks through; a poll then
     // would run in the middle of the other work, so the tick is dropped and the next one polls.
-    if (busy_) return;
+    if (busy_ || handingOver_) return;
     BusyScope busy(*this, BusyScope::Kind::Reads);
     if (GetLFSstatus(state_, *this, *this)) putHandoverBack();
 }
@@ -407,7 +408,7 @@ void MainWindow::onCommand(HWND from, int code) {
 void MainWindow::FRAME_cmd_Click(int k) {
     BusyScope busy(*this, BusyScope::Kind::Reads);
     selectPage(k);
-    dataLOAD(state_, *this);
+    reloadUnlessRefused(state_, *this);
 }
 
 void MainWindow::selectPage(int k) {

@@ -36,6 +36,9 @@ namespace morvaine::win {
 
 inline constexpr wchar_t kMainWindowClass[] = L"MorvaineMain";
 inline constexpr UINT_PTR kPollTimerId = 1;
+// While a hand-over is on its way to the instance started as administrator: how often to look.
+inline constexpr UINT_PTR kHandoverTimerId = 3;
+inline constexpr UINT kHandoverLookMs = 100;
 
 class MainWindow final : public EditorView, public StatusStrip, public HandoverEditor {
 public:
@@ -62,6 +65,9 @@ public:
     void setElevation(bool elevated, RelaunchPort* relaunch, HandoverFiles* files);
     // The texts an earlier instance handed over: put back after the first load if it is their car and game.
     void setHandover(Handover handover) { handover_ = std::move(handover); }
+    // The hand-over this instance waits for the new one to take, if any; how long it waits (tests shorten it).
+    const std::optional<FilePath>& handoverOnItsWay() const { return handingOver_; }
+    void setHandoverWait(int ms) { handoverWaitMs_ = ms; }
 
     // The owned windows, open or not.
     const CompareWindow& compareWindow() const { return compare_; }
@@ -161,6 +167,7 @@ private:
     void DefAll_btn_Click();
     void RestartElevated_btn_Click();
     void putHandoverBack();
+    void watchHandedOver();
 
     // The compare and history windows (main_window_companions.cpp).
     void ComparePreset_btn_Click();
@@ -255,6 +262,11 @@ private:
     RelaunchPort* relaunch_ = nullptr;
     HandoverFiles* handoverFiles_ = nullptr;
     std::optional<Handover> handover_;  // until the first load
+    // Handed over and not yet taken: the window is disabled and polls nothing meanwhile, so that the texts
+    // stay as they were if the new instance does not take them.
+    std::optional<FilePath> handingOver_;
+    ULONGLONG handingOverSince_ = 0;
+    int handoverWaitMs_ = kHandoverWaitMs;
     CompareWindow compare_;
     HistoryWindow historyWindow_;
     // What the open windows were last filled for: the car, the game's process, the lamps.
