@@ -15,7 +15,9 @@ WriteCommand::WriteCommand(EditorState& s, std::string_view name, bool redo)
 WriteCommand::~WriteCommand() {
     WriteJournal journal = std::move(*s_.link.journal);
     s_.link.journal.reset();
-    if (journal.places.empty()) return;
+    // A command that wrote nothing, or only the bytes the game held already, changed nothing: it leaves no
+    // entry, and Ctrl+Z still takes back the last command that did change something.
+    if (journal.places.empty() || !journal.changed) return;
     if (s_.history) {
         // The history is a record beside the game, never a reason for a command to fail.
         try {

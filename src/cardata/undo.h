@@ -22,8 +22,9 @@ inline constexpr std::string_view kUndoCarChanged =
 inline constexpr std::string_view kUndoUnreadable =
     "Nothing was undone: the game's values before the last change could not be read.";
 
-// One user command that writes into the game, from its construction to its end. A command that wrote
-// anything becomes the one Ctrl+Z undoes; one that wrote nothing leaves the last undo as it was.
+// One user command that writes into the game, from its construction to its end. A command that changed a
+// byte in the game becomes the one Ctrl+Z undoes; one that wrote nothing, or only bytes the game held
+// already, leaves the last undo as it was and no history entry.
 class WriteCommand {
 public:
     WriteCommand(EditorState& s, std::string_view name, bool redo = false);

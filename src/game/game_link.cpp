@@ -1,5 +1,6 @@
 #include "game/game_link.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -35,19 +36,21 @@ public:
     }
     void write(std::int32_t address, const void* buffer, std::size_t count) {
         if (handle_ == 0) return;
-        if (journal_) keepWhatIsThere(address, count);
+        if (journal_) keepWhatIsThere(address, static_cast<const std::uint8_t*>(buffer), count);
         port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
     }
 
 private:
-    // Only the first write to a place counts: what the game held before the command.
-    void keepWhatIsThere(std::int32_t address, std::size_t count) {
+    // Only the first write to a place counts: what the game held before the command. Every write is also
+    // compared with what the game holds right before it, so that the command knows whether it changed a byte.
+    void keepWhatIsThere(std::int32_t address, const std::uint8_t* bytes, std::size_t count) {
+        std::vector<std::uint8_t> there(count);
+        const bool read = port_.readMemory(handle_, static_cast<std::uint32_t>(address), there.data(), count);
+        if (!read || !std::equal(there.begin(), there.end(), bytes)) journal_->changed = true;
         for (const JournalPlace& p : journal_->places)
             if (p.address == address && p.bytes.size() == count) return;
-        JournalPlace place{address, std::vector<std::uint8_t>(count)};
-        if (!port_.readMemory(handle_, static_cast<std::uint32_t>(address), place.bytes.data(), count))
-            journal_->complete = false;
-        journal_->places.push_back(std::move(place));
+        if (!read) journal_->complete = false;
+        journal_->places.push_back({address, std::move(there)});
     }
 
     ProcessPort& port_;

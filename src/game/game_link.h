@@ -39,6 +39,9 @@ struct WriteJournal {
     ProcessStart processStart = 0;     // known by its id and its start
     std::vector<JournalPlace> places;  // in the order of the first write to each
     bool complete = true;              // false when a place could not be read before it was written
+    // Whether any write put other bytes than the game held there at that moment (or than could be read):
+    // a command that only wrote what was there already changed nothing.
+    bool changed = false;
 };
 
 struct GameLink {
