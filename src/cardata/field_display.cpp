@@ -1,6 +1,9 @@
 #include "cardata/field_display.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "cardata/editor_texts.h"
@@ -13,6 +16,66 @@ namespace {
 // The rim widths are shown in hidden text boxes of their own; every other field's box is found from the
 // list table or the tyre boxes (0..2 front, 3..5 rear).
 constexpr int kTyreBoxFields[] = {21, 22, 23, 17, 18, 19};
+
+// The tyre boxes that show their field in another unit than the game stores it in, and how a box's number
+// goes back (as an Apply takes it): widths in millimetres, profiles in per cent, rim radii as diameters in
+// inches. Every other box shows the stored unit.
+struct BoxUnit {
+    int field;
+    double (*toBox)(double stored);
+    double (*fromBox)(double shown);
+};
+constexpr BoxUnit kBoxUnits[] = {
+    {17, [](double v) { return v * 1000.0; }, [](double v) { return v / 1000.0; }},
+    {21, [](double v) { return v * 1000.0; }, [](double v) { return v / 1000.0; }},
+    {18, [](double v) { return v * 100.0; }, [](double v) { return v / 100.0; }},
+    {22, [](double v) { return v * 100.0; }, [](double v) { return v / 100.0; }},
+    {19, [](double v) { return v / 12.7 * 1000.0; }, [](double v) { return v * 12.7 / 1000.0; }},
+    {23, [](double v) { return v / 12.7 * 1000.0; }, [](double v) { return v * 12.7 / 1000.0; }},
+};
+
+std::uint32_t bitsOf(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The fewest significant digits, in the box's unit, that an Apply would take back to exactly these bytes:
+// at least the 7 of the program's float texts, in their style (an exponent only where they have one).
+std::string exactText(const std::vector<std::uint8_t>& bytes, int field, NumberFormat fmt) {
+    if (kFields[static_cast<std::size_t>(field)].type == kTypeByte) return formatInteger(bytes.empty() ? 0 : bytes[0]);
+    const float stored = std::get<float>(storedValue(bytes, kTypeSingle).storage());
+    if (std::isnan(stored)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "NaN (%08lX)", static_cast<unsigned long>(bitsOf(stored)));
+        return text;
+    }
+    if (std::isinf(stored)) return formatSingle(stored, fmt);
+    double (*toBox)(double) = [](double v) { return v; };
+    double (*fromBox)(double) = [](double v) { return v; };
+    for (const BoxUnit& unit : kBoxUnits) {
+        if (unit.field == field) {
+            toBox = unit.toBox;
+            fromBox = unit.fromBox;
+        }
+    }
+    const double shown = toBox(static_cast<double>(stored));
+    char text[64];
+    std::size_t length = 0;
+    for (int digits = 7; digits <= 17; ++digits) {
+        const auto written = std::to_chars(text, text + sizeof text, shown, std::chars_format::general, digits);
+        length = static_cast<std::size_t>(written.ptr - text);
+        double back = 0;
+        std::from_chars(text, text + length, back);
+        if (bitsOf(static_cast<float>(fromBox(back))) == bitsOf(stored)) break;
+    }
+    std::string result(text, length);
+    for (char& c : result) {
+        if (c == '.') c = fmt.decimalSeparator;
+        else if (c == 'e') c = 'E';
+    }
+    return result;
+}
 
 // Values every box can show, so that one field can be shown alone: the other slots never stop the steps.
 FieldValues showableBase() {
@@ -65,6 +128,39 @@ Value storedValue(const std::vector<std::uint8_t>& bytes, std::int16_t type) {
     float single;
     std::memcpy(&single, raw, sizeof single);
     return Value(single);
+}
+
+ShownChange shownChange(const FieldValues& before, const FieldValues& after, int field, NumberFormat fmt) {
+    ShownChange shown{fieldDisplayText(before, field, fmt), fieldDisplayText(after, field, fmt)};
+    if (shown.before != shown.after) return shown;
+    const std::int16_t type = kFields[static_cast<std::size_t>(field)].type;
+    const auto beforeBytes = storedBytes(before[static_cast<std::size_t>(field)], type, fmt);
+    const auto afterBytes = storedBytes(after[static_cast<std::size_t>(field)], type, fmt);
+    if (!beforeBytes || !afterBytes || *beforeBytes == *afterBytes) return shown;
+    return {exactText(*beforeBytes, field, fmt), exactText(*afterBytes, field, fmt)};
+}
+
+std::optional<std::vector<std::vector<std::uint8_t>>> readLinkedGame(GameLink& link, std::span<const GamePlace> places) {
+    if (!linkedToRunningGame(link)) return std::nullopt;
+    // Opened by the id the link holds, never by whatever window has the game's title now.
+    struct Opened {
+        ProcessPort& port;
+        ProcessHandle handle;
+        ~Opened() {
+            if (handle != 0) port.closeProcess(handle);
+        }
+    } game{link.process, link.process.openProcess(link.LFSpid, ProcessAccess::Read)};
+    if (game.handle == 0) return std::nullopt;
+    std::vector<std::vector<std::uint8_t>> bytes;
+    bytes.reserve(places.size());
+    for (const GamePlace& place : places) {
+        bytes.emplace_back(place.size);
+        if (!link.process.readMemory(game.handle, static_cast<std::uint32_t>(place.address), bytes.back().data(), place.size))
+            return std::nullopt;
+    }
+    // A game restarted under the same id while it was read gave another process's bytes.
+    if (!linkedToRunningGame(link)) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace morvaine

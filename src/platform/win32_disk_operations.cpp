@@ -35,6 +35,16 @@ private:
     HANDLE h_;
 };
 
+bool writeAll(HANDLE file, std::string_view data) {
+    while (!data.empty()) {
+        const DWORD piece = static_cast<DWORD>(data.size() < (1u << 30) ? data.size() : (1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, data.data(), piece, &written, nullptr) || written == 0) return false;
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool appendWhole(const FilePath& path, std::string_view data) {
@@ -43,13 +53,44 @@ bool appendWhole(const FilePath& path, std::string_view data) {
     FileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return false;
-    while (!data.empty()) {
-        const DWORD piece = static_cast<DWORD>(data.size() < (1u << 30) ? data.size() : (1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file.get(), data.data(), piece, &written, nullptr) || written == 0) return false;
-        data.remove_prefix(written);
+    return writeAll(file.get(), data) && FlushFileBuffers(file.get()) != 0;
+}
+
+NewFile writeNewFile(const FilePath& path, std::string_view data) {
+    bool written;
+    {
+        // No sharing: nobody opens the new file before it is complete and renamed.
+        FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.get() == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFile::NameTaken : NewFile::Failed;
+        }
+        written = writeAll(file.get(), data) && FlushFileBuffers(file.get()) != 0;
     }
-    return FlushFileBuffers(file.get()) != 0;
+    if (written) return NewFile::Written;
+    DeleteFileW(path.c_str());
+    return NewFile::Failed;
+}
+
+ExclusiveLock::~ExclusiveLock() {
+    // Closing the handle lets go of the lock taken through it.
+    if (held()) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+ExclusiveLock tryExclusiveLock(const FilePath& path, bool* busy) {
+    if (busy) *busy = false;
+    // Shared for everything: the lock is the byte range below, never the opening of the file.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ExclusiveLock();
+    OVERLAPPED first{};  // the range starts at offset 0; a lock may lie beyond the end of the file
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &first)) {
+        if (busy) *busy = true;
+        CloseHandle(file);
+        return ExclusiveLock();
+    }
+    return ExclusiveLock(reinterpret_cast<std::intptr_t>(file));
 }
 
 std::optional<std::string> readTail(const FilePath& path, std::size_t limit) {

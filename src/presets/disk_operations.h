@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/file_path.h"
 
@@ -24,5 +26,39 @@ bool makeFolder(const FilePath& path);
 bool appendWhole(const FilePath& path, std::string_view data);
 // The file, or only its last `limit` bytes when it is longer; nothing when it cannot be opened or read.
 std::optional<std::string> readTail(const FilePath& path, std::size_t limit);
+
+// `data` as the whole of a new file, made only when no file of that name exists, and flushed to the disk
+// before it returns; a file that could not be written whole is removed again.
+enum class NewFile { Written, NameTaken, Failed };
+NewFile writeNewFile(const FilePath& path, std::string_view data);
+
+// An exclusive lock that running copies of the program take in turn, on a file of its own that is made
+// when missing and never renamed or removed: the file it guards may be replaced, and on Windows a lock is
+// mandatory, so a lock on the guarded file itself would make the other copies' reads of it fail. Held for
+// as long as the object lives; a process that ends lets go of it too.
+class ExclusiveLock {
+public:
+    ExclusiveLock() = default;
+    ~ExclusiveLock();
+    ExclusiveLock(ExclusiveLock&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
+    ExclusiveLock& operator=(ExclusiveLock&& other) noexcept {
+        std::swap(handle_, other.handle_);  // what this held goes with `other`
+        return *this;
+    }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+    bool held() const { return handle_ != kNone; }
+
+private:
+    friend ExclusiveLock tryExclusiveLock(const FilePath& path, bool* busy);
+    static constexpr std::intptr_t kNone = -1;  // neither a file descriptor nor a Windows file handle
+    explicit ExclusiveLock(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t handle_ = kNone;
+};
+
+// One attempt that never waits. Not held when another holder has the lock (then `busy` is set) or when the
+// lock's file cannot be opened or made (`busy` cleared).
+ExclusiveLock tryExclusiveLock(const FilePath& path, bool* busy = nullptr);
 
 }  // namespace morvaine::disk

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,22 +22,61 @@ void removeFile(const FilePath& path) { ::unlink(path.c_str()); }
 
 bool makeFolder(const FilePath& path) { return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && isFolder(path)); }
 
-bool appendWhole(const FilePath& path, std::string_view data) {
-    // O_APPEND moves to the end and writes in one step, so two programs' entries never interleave.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool written = true;
+namespace {
+
+bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t count = ::write(fd, data.data(), data.size());
         if (count <= 0) {
             if (count < 0 && errno == EINTR) continue;
-            written = false;
-            break;
+            return false;
         }
         data.remove_prefix(static_cast<std::size_t>(count));
     }
+    return true;
+}
+
+}  // namespace
+
+bool appendWhole(const FilePath& path, std::string_view data) {
+    // O_APPEND moves to the end and writes in one step, so two programs' entries never interleave.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool written = writeAll(fd, data);
     written = ::fsync(fd) == 0 && written;
     return ::close(fd) == 0 && written;
+}
+
+NewFile writeNewFile(const FilePath& path, std::string_view data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? NewFile::NameTaken : NewFile::Failed;
+    bool written = writeAll(fd, data);
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (written) return NewFile::Written;
+    ::unlink(path.c_str());
+    return NewFile::Failed;
+}
+
+ExclusiveLock::~ExclusiveLock() {
+    if (held()) ::close(static_cast<int>(handle_));  // closing the descriptor lets go of its flock
+}
+
+ExclusiveLock tryExclusiveLock(const FilePath& path, bool* busy) {
+    if (busy) *busy = false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return ExclusiveLock();
+    // flock belongs to the open file, not to the process: two holders in one process exclude each other
+    // as two processes do.
+    int result;
+    do result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        if (busy) *busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return ExclusiveLock();
+    }
+    return ExclusiveLock(fd);
 }
 
 std::optional<std::string> readTail(const FilePath& path, std::size_t limit) {

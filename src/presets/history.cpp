@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "base/numbers.h"
 #include "cardata/field_names.h"
 #include "cardata/transfer.h"
 #include "game/car_catalogue.h"
+#include "presets/compare.h"
 #include "presets/disk_operations.h"
 
 namespace morvaine {
@@ -22,7 +25,10 @@ constexpr std::string_view kValueKey = "value ";
 constexpr std::string_view kChangeKey = "change ";
 constexpr std::string_view kEnd = "end";
 constexpr std::string_view kArrow = " \xE2\x86\x92 ";  // U+2192
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::size_t kMaxTimeLength = 64;
+// A change's sides are short numbers or list items; the bound only keeps its line within the reader's.
+constexpr std::size_t kMaxChangeSideLength = 1000;
 
 constexpr std::string_view kFixedCommands[] = {
     "Apply", "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore",
@@ -35,38 +41,66 @@ std::int16_t carOfCode(std::string_view code) {
     return 0;
 }
 
+// The length of the UTF-8 character at the start of `text`, 0 when it is none (a stray or overlong byte,
+// a surrogate, beyond U+10FFFF) or a control character (C0 or DEL).
+std::size_t showableCharacter(std::string_view text) {
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (c < 0x80) return c < 0x20 || c == 0x7F ? 0 : 1;
+    std::size_t length;
+    std::uint32_t code;
+    if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07;
+    else return 0;
+    if (length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
 // UTF-8 without control characters: what a window can show as it is.
 bool isShowableText(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F) return false;
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        std::uint32_t code;
-        if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07;
-        else return false;
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        const std::size_t length = showableCharacter(text.substr(i));
+        if (length == 0) return false;
         i += length;
     }
     return true;
 }
 
-// A raw value as a preset stores it: a number with either separator, or the spelling of a NaN or an
-// infinity.
-bool isRawValueText(std::string_view text) {
+// The text as the reader takes it: every byte that does not start a showable character becomes U+FFFD,
+// and the text ends before the character that would take it past `limit` bytes.
+std::string showable(std::string_view text, std::size_t limit) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = showableCharacter(text.substr(i));
+        const std::string_view piece = length > 0 ? text.substr(i, length) : kReplacement;
+        if (out.size() + piece.size() > limit) break;
+        out.append(piece);
+        i += length > 0 ? length : 1;
+    }
+    return out;
+}
+
+// A command as the reader takes it: a file name in "Load <name>" or "Save <name>" with a control
+// character in it (Windows allows DEL in file names), or with nothing at all, still reads back.
+std::string showableCommand(std::string_view command) {
+    std::string out = showable(command, kHistoryMaxLineLength - kCommandKey.size());
+    for (std::string_view prefix : {std::string_view("Load "), std::string_view("Save ")})
+        if (out == prefix) out.append(kReplacement);
+    return out;
+}
+
+// A raw value as an entry keeps it: a number with either separator, the spelling of a NaN or an
+// infinity, or (in a float field) a NaN's bits.
+bool isRawValueText(std::string_view text, int field) {
     if (text == "NaN" || text == "Inf" || text == "-Inf") return true;
+    if (historyBits(text)) return kFields[static_cast<std::size_t>(field)].type == kTypeSingle;
     return parseNumber(text, NumberFormat{'.'}) || parseNumber(text, NumberFormat{','});
 }
 
@@ -117,7 +151,7 @@ std::optional<HistoryEntry> entryOf(const std::vector<std::string_view>& lines) 
     for (int i = 0; i < count; ++i) {
         const auto value = nextKeyed(kValueKey);
         const auto field = value ? indexed(*value) : std::nullopt;
-        if (!field || field->first != i || !isRawValueText(field->second)) return std::nullopt;
+        if (!field || field->first != i || !isRawValueText(field->second, i)) return std::nullopt;
         entry.values.emplace_back(field->second);
     }
     for (;;) {
@@ -147,6 +181,26 @@ std::string historyFailureMessage(const FilePath& folder) {
     return "The history could not be saved: " + pathText(folder) + " cannot be written.";
 }
 
+std::string historyBusyMessage(const FilePath& folder) {
+    return "The history could not be saved: another running copy of Morvaine kept " + pathText(folder) + " busy.";
+}
+
+// "XRG.txt" -> "XRG.txt.~1f3a09c2.tmp": a name of its own beside the file, another one at every attempt.
+constexpr unsigned kTemporaryNameAttempts = 64;
+FilePath temporaryNameBeside(const FilePath& path, std::uint32_t unique) {
+    char suffix[32];
+    const int length = std::snprintf(suffix, sizeof suffix, ".~%08lx.tmp", static_cast<unsigned long>(unique));
+    return withSuffix(path, std::string_view(suffix, static_cast<std::size_t>(length)));
+}
+
+class DiskLock final : public HistoryFiles::Lock {
+public:
+    explicit DiskLock(disk::ExclusiveLock lock) : lock_(std::move(lock)) {}
+
+private:
+    disk::ExclusiveLock lock_;
+};
+
 }  // namespace
 
 bool isHistoryCommand(std::string_view command) {
@@ -167,14 +221,16 @@ std::string formatHistoryEntry(const HistoryEntry& entry) {
     };
     line("");
     line(kHistoryEntryStart);
-    line(kTimeKey, entry.time);
-    line(kCommandKey, entry.command);
+    const std::string time = showable(entry.time, kMaxTimeLength);
+    line(kTimeKey, time.empty() ? std::string_view("?") : std::string_view(time));  // an entry always has a time
+    line(kCommandKey, showableCommand(entry.command));
     line(kCarKey, entry.carCode);
     for (std::size_t i = 0; i < entry.values.size(); ++i)
         line(kValueKey, std::to_string(i) + " " + entry.values[i]);
     for (const FieldChange& change : entry.changes) {
         line(kChangeKey, std::to_string(change.field) + " " + std::string(fieldDisplayName(change.field, car)) + ": " +
-                             change.before + std::string(kArrow) + change.after);
+                             showable(change.before, kMaxChangeSideLength) + std::string(kArrow) +
+                             showable(change.after, kMaxChangeSideLength));
     }
     line(kEnd);
     return out;
@@ -226,16 +282,40 @@ HistoryReading parseHistory(std::string_view text) {
     return reading;
 }
 
+bool DiskHistoryFiles::makeFolder(const FilePath& folder) { return disk::makeFolder(folder); }
+
+HistoryFiles::Locking DiskHistoryFiles::lock(const FilePath& lockFile) {
+    for (int attempt = 0;; ++attempt) {
+        bool busy = false;
+        disk::ExclusiveLock held = disk::tryExclusiveLock(lockFile, &busy);
+        if (held.held()) return {std::make_unique<DiskLock>(std::move(held)), false};
+        // A lock file that cannot be made will not be made by waiting.
+        if (!busy || attempt + 1 >= kHistoryLockAttempts) return {nullptr, busy};
+        std::this_thread::sleep_for(kHistoryLockPause);
+    }
+}
+
 std::optional<std::string> DiskHistoryFiles::readTail(const FilePath& path, std::size_t limit) {
     return disk::readTail(path, limit);
 }
 
-bool DiskHistoryFiles::append(const FilePath& folder, const FilePath& path, std::string_view entry) {
-    return disk::makeFolder(folder) && disk::appendWhole(path, entry);
-}
+bool DiskHistoryFiles::append(const FilePath& path, std::string_view entry) { return disk::appendWhole(path, entry); }
 
 bool DiskHistoryFiles::replace(const FilePath& path, const std::string& content) {
-    return whole_.writeFile(path, content);
+    // The new file is made exclusively, so that no other file is ever overwritten but the history itself,
+    // and that only by the rename of a complete, flushed file.
+    for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const FilePath temporary = temporaryNameBeside(path, suffixes_());
+        switch (disk::writeNewFile(temporary, content)) {
+            case disk::NewFile::NameTaken: continue;
+            case disk::NewFile::Failed: return false;
+            case disk::NewFile::Written:
+                if (disk::replaceWith(temporary, path)) return true;
+                disk::removeFile(temporary);
+                return false;
+        }
+    }
+    return false;
 }
 
 LocalClock systemLocalClock() {
@@ -260,24 +340,36 @@ FilePath History::fileOf(std::string_view carCode) const {
     return inFolder(folder_, std::string(carCode) + ".txt");
 }
 
+FilePath History::lockFileOf(std::string_view carCode) const {
+    return inFolder(folder_, std::string(carCode) + ".lock");
+}
+
 void History::record(HistoryEntry entry) {
     try {
         entry.time = clock_();
-        if (entry.time.empty()) entry.time.push_back('?');  // an entry always has a time
         const FilePath file = fileOf(entry.carCode);
-        bool kept = files_.append(folder_, file, formatHistoryEntry(entry));
-        if (kept) {
-            // Past the bound, the newest entries go to a new file that replaces the old one when complete.
-            HistoryReading reading = parseHistory(files_.readTail(file, kHistoryMaxRead).value_or(std::string()));
-            if (reading.entries.size() > kHistoryLimit) {
-                std::string content;
-                for (std::size_t i = kHistoryLimit; i-- > 0;) content += formatHistoryEntry(reading.entries[i]);
-                kept = files_.replace(file, content);
+        std::string failure;
+        if (!files_.makeFolder(folder_)) {
+            failure = historyFailureMessage(folder_);
+        } else if (const HistoryFiles::Locking locking = files_.lock(lockFileOf(entry.carCode)); !locking.held) {
+            failure = locking.busy ? historyBusyMessage(folder_) : historyFailureMessage(folder_);
+        } else {
+            bool kept = files_.append(file, formatHistoryEntry(entry));
+            if (kept) {
+                // Past the bound, the newest entries go to a new file that replaces the old one when
+                // complete; the lock keeps every other copy's append out until then.
+                HistoryReading reading = parseHistory(files_.readTail(file, kHistoryMaxRead).value_or(std::string()));
+                if (reading.entries.size() > kHistoryLimit) {
+                    std::string content;
+                    for (std::size_t i = kHistoryLimit; i-- > 0;) content += formatHistoryEntry(reading.entries[i]);
+                    kept = files_.replace(file, content);
+                }
             }
+            if (!kept) failure = historyFailureMessage(folder_);
         }
-        if (!kept && !told_) {
+        if (!failure.empty() && !told_) {
             told_ = true;
-            dialogs_.message(historyFailureMessage(folder_));
+            dialogs_.message(failure);
         }
     } catch (...) {
         // Nothing of the history may stop the command that wrote.
@@ -286,7 +378,17 @@ void History::record(HistoryEntry entry) {
 
 HistoryReading History::read(std::string_view carCode) {
     if (carOfCode(carCode) == 0) return {};
+    const HistoryFiles::Locking locking = files_.lock(lockFileOf(carCode));
     return parseHistory(files_.readTail(fileOf(carCode), kHistoryMaxRead).value_or(std::string()));
+}
+
+FieldValues entryRawValues(const HistoryEntry& entry, const FieldValues& base, NumberFormat fmt) {
+    FieldValues raw = base;
+    for (std::size_t i = 0; i < entry.values.size() && i < raw.size(); ++i) {
+        if (const std::optional<float> bits = historyBits(entry.values[i])) raw[i] = Value(*bits);
+        else raw[i] = Value(presetLineInUserForm(entry.values[i], fmt));
+    }
+    return raw;
 }
 
 bool restoreEntry(EditorState& s, EditorView& view, const HistoryEntry& entry) {
@@ -305,10 +407,11 @@ bool restoreEntry(EditorState& s, EditorView& view, const HistoryEntry& entry) {
         s.dialogs().message(kRestoreOtherCar);
         return false;
     }
-    FieldValues values = s.fields.DataValue;
-    for (int i = 0; i < count; ++i)
-        values[static_cast<std::size_t>(i)] = Value(presetLineInUserForm(entry.values[static_cast<std::size_t>(i)], s.format()));
-    return loadValues(s, view, values, "Restore", "Restore");
+    // Nothing to do when the load would leave every stored byte as it is: no write, no entry, and Ctrl+Z
+    // still undoes what it did before. A comparison that cannot be made leaves the load to say why.
+    const Comparison comparison = compareWithEntry(s, entry);
+    if (comparison.done() && comparison.rows.empty()) return true;
+    return loadValues(s, view, entryRawValues(entry, s.fields.DataValue, s.format()), "Restore", "Restore");
 }
 
 }  // namespace morvaine

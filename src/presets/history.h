@@ -7,23 +7,32 @@
 //   command Load race.mrv
 //   car XRG
 //   value 0 0                         one line per field, 21 (XFG) or 25, in field order: the raw value
-//   ...                               as a preset stores it, "NaN" and "Inf" included
+//   ...                               as a preset stores it ("Inf" and "-Inf" included), or a NaN by its
+//   value 11 bits FFC00000            bits (history_entry.h); older files' "NaN" is read too
 //   value 24 0.1778
 //   change 4 Boost: 1.25 → 1.75       one line per changed field, in field order (display form)
 //   end
 //
 // CR LF line ends (LF alone is read too). The empty line first keeps an entry whole even after one that a
 // crash cut short in the middle of a line. An entry is written with one append-only write and flushed, so
-// two running copies never interleave theirs and a crash loses at most the entry being written. Past
-// kHistoryLimit entries the oldest are dropped: the kept ones are written to a new file, which replaces the
-// old one only when complete (as a preset save does).
+// a crash loses at most the entry being written. Past kHistoryLimit entries the oldest are dropped: the
+// kept ones are written to a new file, flushed, which replaces the old one only when complete.
 //
+// Two running copies share the files under one lock per car, on History/<code>.lock (never renamed),
+// held across every append, trim and read: without it a trim would drop an entry the other copy appended
+// between its read and its rename, after that copy was told it was saved. A copy that cannot have the
+// lock within a bounded wait reports the entry unsaved; it never writes without the lock.
+//
+// Whatever the writer writes, the reader reads: a control character or broken UTF-8 in a text (a preset's
+// file name may hold DEL) is written as U+FFFD, and a line is never longer than the reader takes.
 // Reading never trusts the file: an entry that is cut short, damaged or edited into something else is
 // skipped and counted, the rest are read; only the last kHistoryMaxRead bytes of a huge file are read.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +51,10 @@ inline constexpr std::size_t kHistoryLimit = 1000;                  // entries p
 inline constexpr std::size_t kHistoryMaxRead = 8 * 1024 * 1024;     // several times what 1,000 entries take
 inline constexpr std::size_t kHistoryMaxLineLength = 4096;
 inline constexpr std::string_view kHistoryEntryStart = "Morvaine history entry";
+// How long a copy waits for another one to let go of a car's lock: attempts a pause apart, well under a
+// second in all (an append and a trim of 1,000 entries take a few milliseconds).
+inline constexpr int kHistoryLockAttempts = 20;
+inline constexpr std::chrono::milliseconds kHistoryLockPause{25};
 
 inline constexpr std::string_view kRestoreOtherCar =
     "Nothing was restored: this entry is for another car than the one loaded in the game now.";
@@ -62,30 +75,48 @@ HistoryReading parseHistory(std::string_view text);
 // "Default All Cars", "Undo", "Redo", "Restore".
 bool isHistoryCommand(std::string_view command);
 
-// The files of the history: read, append, replace.
+// The files of the history: the folder, the lock, read, append, replace.
 class HistoryFiles {
 public:
+    // Holds a car's lock for as long as it lives.
+    class Lock {
+    public:
+        virtual ~Lock() = default;
+    };
+
     virtual ~HistoryFiles() = default;
+    // The folder, made when missing; true when it is there afterwards.
+    virtual bool makeFolder(const FilePath& folder) = 0;
+    // The lock that running copies share, on `lockFile` (made when missing): waits a bounded while for
+    // another copy to let go of it. Not held when another copy kept it (busy) or the file cannot be made.
+    struct Locking {
+        std::unique_ptr<Lock> held;
+        bool busy = false;
+    };
+    virtual Locking lock(const FilePath& lockFile) = 0;
     // The file, or its last `limit` bytes; nothing when it is missing or cannot be read.
     virtual std::optional<std::string> readTail(const FilePath& path, std::size_t limit) = 0;
-    // The entry at the end of the file in one write, flushed; makes the folder and the file when missing.
-    virtual bool append(const FilePath& folder, const FilePath& path, std::string_view entry) = 0;
-    // The whole file anew: written beside it and moved over it only when complete.
+    // The entry at the end of the file in one write, flushed; makes the file when missing.
+    virtual bool append(const FilePath& path, std::string_view entry) = 0;
+    // The whole file anew: written beside it under a name of its own, flushed, and moved over it only when
+    // complete.
     virtual bool replace(const FilePath& path, const std::string& content) = 0;
 };
 
-// The real files. Replacing goes through the preset save's exclusive temporary file and rename.
+// The real files.
 class DiskHistoryFiles final : public HistoryFiles {
 public:
-    DiskHistoryFiles() = default;
-    explicit DiskHistoryFiles(TemporarySuffixes suffixes) : whole_(std::move(suffixes)) {}
+    DiskHistoryFiles() : DiskHistoryFiles(clockTemporarySuffixes()) {}
+    explicit DiskHistoryFiles(TemporarySuffixes suffixes) : suffixes_(std::move(suffixes)) {}
 
+    bool makeFolder(const FilePath& folder) override;
+    Locking lock(const FilePath& lockFile) override;
     std::optional<std::string> readTail(const FilePath& path, std::size_t limit) override;
-    bool append(const FilePath& folder, const FilePath& path, std::string_view entry) override;
+    bool append(const FilePath& path, std::string_view entry) override;
     bool replace(const FilePath& path, const std::string& content) override;
 
 private:
-    DiskPresetFiles whole_;
+    TemporarySuffixes suffixes_;
 };
 
 // The local time as an entry gives it, "2024-05-01 14:03:22".
@@ -100,9 +131,12 @@ public:
     History(HistoryFiles& files, FilePath folder, UserDialogs& dialogs, LocalClock clock = systemLocalClock());
 
     void record(HistoryEntry entry) override;
-    // The car's entries, newest first, with the count of the ones that could not be read.
+    // The car's entries, newest first, with the count of the ones that could not be read. Read under the
+    // lock; when another copy keeps it past the wait, read without it (a read changes nothing, and the file
+    // is always whole but for an entry being appended, which is then skipped).
     HistoryReading read(std::string_view carCode);
     FilePath fileOf(std::string_view carCode) const;
+    FilePath lockFileOf(std::string_view carCode) const;
 
 private:
     HistoryFiles& files_;
@@ -112,10 +146,16 @@ private:
     bool told_ = false;
 };
 
+// The entry's raw values as a load takes them, in the slots of its car's fields (the other slots from
+// `base`): a number or a preset's spelling in the user's form, a NaN's bits as that very float.
+FieldValues entryRawValues(const HistoryEntry& entry, const FieldValues& base, NumberFormat fmt);
+
 // Writes the entry's values into the game under a preset load's rules (preset_file.h, loadValues): only
 // when the entry is for the car loaded in the editor and in the game, and the game is the process the
 // editor loaded it from (checked now); inside a WriteCommand "Restore", which Ctrl+Z undoes and which is
-// itself an entry. False, with one message, when nothing was written.
+// itself an entry. False, with one message, when nothing was written. An entry whose load would leave
+// every stored byte as the game holds it is done at once: nothing is written, no entry is recorded, and
+// Ctrl+Z keeps the command it had.
 bool restoreEntry(EditorState& s, EditorView& view, const HistoryEntry& entry);
 
 }  // namespace morvaine

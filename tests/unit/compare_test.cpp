@@ -1,14 +1,19 @@
 // Comparing a source with the game: the fields whose stored bytes a load of the source would change, both
-// sides as the editor shows them; the game is read, never written, and the editor is left alone.
+// sides as the editor shows them (with more digits where they would read alike), the car-type records
+// for the factory values; the game is read, never written, and neither the editor nor its link to the
+// game is moved.
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/status_poll.h"
 #include "car_transfer_fixture.h"
 #include "presets/compare.h"
+#include "presets/factory_values.h"
 
 namespace morvaine {
 
@@ -48,10 +53,11 @@ std::string presetText(std::int16_t car, const std::vector<std::string>& lines) 
 
 class CompareTest : public ::testing::Test {
 protected:
-    // The game runs with the car's factory values, the editor has loaded it.
+    // The game runs with the car's factory values and its car-type records', the editor has loaded it.
     void loadCar(std::int16_t car, char separator = '.') {
         state.link.format = NumberFormat{separator};
         testing::putFactoryCar(game, car);
+        putCarTypes(&testing::CarTypeValue::factory);
         game.loadCar(testing::carCode(car));
         TABLESinit(state);
         state.car.CARindex = car;
@@ -60,6 +66,13 @@ protected:
         view.calls.clear();
         game.writes.clear();
         ASSERT_TRUE(dialogs.messages.empty());
+    }
+
+    void putCarTypes(float testing::CarTypeValue::*which) {
+        for (const testing::CarTypeValue& record : testing::kCarTypeValues) {
+            if (record.isByte) game.putBytes(record.address, {static_cast<std::uint8_t>(record.*which)});
+            else game.putFloat(record.address, record.*which);
+        }
     }
 
     // Nothing written, nothing shown, nothing said.
@@ -82,7 +95,7 @@ TEST_F(CompareTest, TheFactoryCarInTheGameDiffersFromTheFactoryValuesNowhere) {
         loadCar(car);
         const Comparison c = compareWithFactory(state);
         EXPECT_TRUE(c.done()) << c.problem;
-        EXPECT_EQ(c.compared, car == kCarXFG ? 21 : 25);
+        EXPECT_EQ(c.compared, car == kCarXFG ? 21 + 9 : 25 + 9);  // the fields and the car-type records
         EXPECT_TRUE(c.rows.empty());
         expectUntouched();
     }
@@ -125,10 +138,44 @@ TEST_F(CompareTest, RowsNameTheFieldsThatDifferWithBothSidesAsTheEditorShowsThem
 
         const Comparison result = compareWithFactory(state);
 
-        EXPECT_EQ(result.compared, c.car == kCarXFG ? 21 : 25);
+        EXPECT_EQ(result.compared, c.car == kCarXFG ? 21 + 9 : 25 + 9);
         EXPECT_EQ(result.rows, c.rows);
         expectUntouched();
     }
+}
+
+// Default Selected Car writes the nine car-type records as well: each one that differs is a row after the
+// fields, named by its record and offset, and after the load nothing is left to list.
+TEST_F(CompareTest, TheFactoryValuesListTheCarTypeRecordsTheirLoadWrites) {
+    loadCar(kCarXRG);
+    putCarTypes(&testing::CarTypeValue::applied);  // as an Apply leaves them
+    game.putBytes(fieldAddress(kCarXRG, 13), {6});
+
+    const Comparison before = compareWithFactory(state);
+
+    EXPECT_EQ(before.compared, 34);
+    EXPECT_EQ(before.rows, (Rows{{13, "MaxGears", "6", "7"},
+                                 {-1, "Car type record 2, offset 0x0F", "8", "7"},
+                                 {-1, "Car type record 2, offset 0x13", "12", "4"},
+                                 {-1, "Car type record 2, offset 0x18", "12000", "2000"},
+                                 {-1, "Car type record 3, offset 0x13", "12", "4"},
+                                 {-1, "Car type record 3, offset 0x18", "12000", "2000"},
+                                 {-1, "Car type record 4, offset 0x14", "1000", "2000"},
+                                 {-1, "Car type record 4, offset 0x18", "12000", "3000"},
+                                 {-1, "Car type record 5, offset 0x18", "12000", "8000"}}));
+    expectUntouched();
+
+    // Every place whose bytes the load changes is one of the rows, and the load leaves none.
+    const auto memoryBefore = game.memory;
+    DefCar_btn_Click(state, view);
+    std::set<std::uint32_t> changed;
+    for (const testing::FakeGame::Write& write : game.writes)
+        for (std::size_t k = 0; k < write.bytes.size(); ++k) {
+            const auto at = memoryBefore.find(write.address + static_cast<std::uint32_t>(k));
+            if ((at == memoryBefore.end() ? 0 : at->second) != write.bytes[k]) changed.insert(write.address);
+        }
+    EXPECT_EQ(changed.size(), before.rows.size());
+    EXPECT_TRUE(compareWithFactory(state).rows.empty());
 }
 
 // What loading xrtFactoryLines() leaves in the game: the editor shows 4 decimals of the engine position,
@@ -147,10 +194,12 @@ TEST_F(CompareTest, APresetOfTheFactoryValuesStillChangesWhatTheEditorsRoundTrip
 
     const Comparison result = compareWithPreset(state, files, FilePath());
 
-    EXPECT_EQ(result.rows, (Rows{{14, "EnginePos  (F/R)", "1.1714", "1.1714"},
-                                 {17, "Rear tire width (mm)", "245", "245"},
+    // The factory car holds more digits than three boxes show (1.1714288, 0.24499999 m, 0.45000002): where
+    // both sides would read alike, they show as many digits as tell them apart, in the box's unit.
+    EXPECT_EQ(result.rows, (Rows{{14, "EnginePos  (F/R)", "1.1714288", "1.1714"},
+                                 {17, "Rear tire width (mm)", "244.99999", "245"},
                                  {20, "Rear rim width (m)", "0.2286", "0.23"},
-                                 {22, "Front tire profile (%)", "45", "45"},
+                                 {22, "Front tire profile (%)", "45.000002", "45"},
                                  {24, "Front rim width (m)", "0.2032", "0.21"}}));
     expectUntouched();
 }
@@ -241,6 +290,117 @@ TEST_F(CompareTest, AHistoryEntryIsComparedForItsOwnCarOnly) {
     EXPECT_EQ(result.problem, "This entry is for the XRG; the XRT is loaded now.");
     EXPECT_TRUE(result.rows.empty());
     expectUntouched();
+}
+
+// Values whose boxes would read alike are shown with the digits that differ, in the box's unit and with the
+// user's separator; two NaNs by their bits.
+TEST_F(CompareTest, SidesThatWouldReadAlikeShowTheDigitsThatDiffer) {
+    struct Case {
+        const char* what;
+        char separator;
+        int field;
+        float game;       // what the game holds
+        const char* line; // the entry's value
+        ComparisonRow row;
+    };
+    const std::vector<Case> cases = {
+        {"General Power after an Apply of Boost alone", '.', 5, 1.23456f, "1.2346",
+         {5, "General Power", "1.23456", "1.2346"}},
+        {"with a comma", ',', 5, 1.23456f, "1,2346", {5, "General Power", "1,23456", "1,2346"}},
+        // 0.20321 m is a diameter of 16.000787 inches; the box shows 2 decimals.
+        {"a rim diameter of 16 inches and a little", '.', 19, 0.20321f, "0.2032",
+         {19, "Rear rim diameter (in)", "16.000787", "16"}},
+        // The float just above 0.225 (bits 3E666667) is 225.00000894 mm; the box shows 7 digits.
+        {"a tyre width", '.', 21, std::bit_cast<float>(0x3E666667u), "0.225",
+         {21, "Front tire width (mm)", "225.00001", "225"}},
+        {"a weight with an eighth digit", '.', 11, 1000.0001f, "1000", {11, "Weight", "1000.0001", "1000"}},
+        {"two NaNs", '.', 11, std::bit_cast<float>(0xFFC00000u), "bits 7FC00001",
+         {11, "Weight", "NaN (FFC00000)", "NaN (7FC00001)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadCar(kCarXRT, c.separator);
+        putLoadedXrtPreset(game);
+        game.putFloat(fieldAddress(kCarXRT, c.field), c.game);
+        HistoryEntry entry{"t", "Apply", "XRT", xrtFactoryLines(c.separator), {}};
+        entry.values[static_cast<std::size_t>(c.field)] = c.line;
+
+        const Comparison result = compareWithEntry(state, entry);
+
+        EXPECT_EQ(result.rows, Rows{c.row});
+        expectUntouched();
+    }
+}
+
+// A game restarted at any read of a comparison (after the check that it is the linked game) is no game to
+// compare with, and the editor's link still names the window and the process it loaded from.
+class RestartingGame final : public testing::FakeGame {
+public:
+    int readsSeen = 0;
+    int restartAt = 0;  // the read at which the game restarts; 0 never
+    std::optional<ProcessId> newPid;
+    bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
+        if (++readsSeen == restartAt) {
+            started = 2000;
+            if (newPid) pid = *newPid;
+        }
+        return FakeGame::readMemory(process, address, buffer, count);
+    }
+};
+
+TEST_F(CompareTest, AGameRestartedDuringTheReadsIsNotFollowed) {
+    struct Case {
+        const char* what;
+        std::optional<ProcessId> newPid;
+        Comparison (*compare)(EditorState&, OnePresetFile&);
+    };
+    auto factory = [](EditorState& s, OnePresetFile&) { return compareWithFactory(s); };
+    auto preset = [](EditorState& s, OnePresetFile& f) { return compareWithPreset(s, f, FilePath()); };
+    auto entry = [](EditorState& s, OnePresetFile&) {
+        return compareWithEntry(s, HistoryEntry{"t", "Apply", "XRT", xrtFactoryLines(), {}});
+    };
+    const std::vector<Case> cases = {
+        {"factory", std::nullopt, factory},          {"factory, another id", 5151, factory},
+        {"a preset", std::nullopt, preset},          {"an entry", std::nullopt, entry},
+        {"an entry, another id", 5151, entry},
+    };
+    files.content = presetText(kCarXRT, xrtFactoryLines());
+    for (const Case& c : cases) {
+        // The reads of an undisturbed comparison, then a restart at each of them in turn.
+        int reads = 0;
+        for (int restartAt = 0; restartAt == 0 || restartAt <= reads; ++restartAt) {
+            SCOPED_TRACE(std::string(c.what) + ", restart at read " + std::to_string(restartAt));
+            RestartingGame restarting;
+            testing::putFactoryCar(restarting, kCarXRT);
+            restarting.loadCar("XRT");
+            testing::ScriptedDialogs said;
+            EditorState s{restarting, said, NumberFormat{}};
+            TABLESinit(s);
+            s.car.CARindex = kCarXRT;
+            dataLOAD(s, view);
+            const GameLink linked = s.link;
+            const int before = restarting.readsSeen;
+            restarting.newPid = c.newPid;
+            if (restartAt > 0) restarting.restartAt = before + restartAt;
+
+            const Comparison result = c.compare(s, files);
+
+            if (restartAt == 0) {
+                ASSERT_TRUE(result.done()) << result.problem;
+                reads = restarting.readsSeen - before;
+                ASSERT_GT(reads, 25);
+                continue;
+            }
+            EXPECT_EQ(result.problem, kCompareNoGame);
+            EXPECT_TRUE(result.rows.empty());
+            EXPECT_EQ(s.link.LFShwnd, linked.LFShwnd);
+            EXPECT_EQ(s.link.LFSpid, linked.LFSpid);
+            EXPECT_EQ(s.link.LFSstart, linked.LFSstart);
+            EXPECT_TRUE(restarting.writes.empty());
+            EXPECT_EQ(restarting.openHandles, 0);
+            EXPECT_TRUE(said.messages.empty());
+        }
+    }
 }
 
 TEST_F(CompareTest, NothingIsComparedWithoutTheGameAndItsCar) {

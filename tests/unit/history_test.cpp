@@ -1,7 +1,12 @@
-// The history files: the entry format, a reader that survives any damage, the bound of 1,000 entries per
-// car kept through a temporary file, a folder that cannot be written told once, and Restore.
+// The history files: the entry format, a reader that survives any damage and reads whatever the writer
+// writes, a NaN kept by its bits, the bound of 1,000 entries per car kept through a temporary file under a
+// lock that running copies share, a folder that cannot be written told once, and Restore.
+#include <bit>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -10,6 +15,7 @@
 #include "app/status_poll.h"
 #include "car_transfer_fixture.h"
 #include "cardata/undo.h"
+#include "presets/disk_operations.h"
 #include "presets/history.h"
 
 namespace morvaine {
@@ -52,6 +58,10 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string busyMessage(const FilePath& folder) {
+    return "The history could not be saved: another running copy of Morvaine kept " + fs::path(folder).string() + " busy.";
+}
+
 TEST(HistoryFormat, AnEntryIsItsLinesFromAnEmptyOneToEnd) {
     HistoryEntry entry{"2024-05-01 14:03:22", "Load race.mrv", "XFG",
                        {"0", "4", "1298.392", "12", "1,25", "NaN", "-Inf", "0.6", "1", "1", "2", "10.96", "2", "7",
@@ -91,6 +101,14 @@ TEST(HistoryFormat, ADamagedEntryCostsItselfAndNoOther) {
         {"a value line missing", "value 24 0.18\r\n", ""},
         {"a value out of order", "value 3 12\r\nvalue 4 0", "value 4 0\r\nvalue 3 12"},
         {"a value that is no number", "value 11 942", "value 11 heavy"},
+        {"bits in lower case", "value 11 942", "value 11 bits ffc00000"},
+        {"bits of seven digits", "value 11 942", "value 11 bits FFC0000"},
+        {"bits of nine digits", "value 11 942", "value 11 bits FFC000000"},
+        {"bits without their blank", "value 11 942", "value 11 bitsFFC00000"},
+        {"bits with a blank after", "value 11 942", "value 11 bits FFC00000 "},
+        {"the bits of a number", "value 11 942", "value 11 bits 3F800000"},
+        {"the bits of an infinity", "value 11 942", "value 11 bits 7F800000"},
+        {"bits in a byte field", "value 12 1", "value 12 bits FFC00000"},
         {"an empty value", "value 11 942", "value 11 "},
         {"an unknown command", "command Apply", "command Format C:"},
         {"a bare Load", "command Apply", "command Load "},
@@ -119,6 +137,84 @@ TEST(HistoryFormat, ADamagedEntryCostsItselfAndNoOther) {
         EXPECT_EQ(displacements(reading), (Texts{"3", "1"}));
         EXPECT_EQ(reading.skipped, 1u);
     }
+}
+
+// Whatever the writer is given, its reader reads back: texts with control characters (Windows allows DEL
+// in a file name) or broken UTF-8 are written with U+FFFD in their place, and no line outgrows the reader.
+TEST(HistoryFormat, EveryCommandTheWriterWritesReadsBack) {
+    const std::string longName(5000, 'a');
+    struct Case { std::string command; std::string read; };
+    const std::vector<Case> cases = {
+        {"Apply", "Apply"},
+        {"Default Selected Car", "Default Selected Car"},
+        {"Default All Cars", "Default All Cars"},
+        {"Undo", "Undo"},
+        {"Redo", "Redo"},
+        {"Restore", "Restore"},
+        {"Load race.mrv", "Load race.mrv"},
+        {"Save caf\xC3\xA9 \xE2\x86\x92 \xF0\x9F\x8F\x81.mrv", "Save caf\xC3\xA9 \xE2\x86\x92 \xF0\x9F\x8F\x81.mrv"},
+        {"Load race\x7F.mrv", "Load race\xEF\xBF\xBD.mrv"},
+        {"Save a\x01" "b\x1F.mrv", "Save a\xEF\xBF\xBD" "b\xEF\xBF\xBD.mrv"},
+        {"Load tab\there.mrv", "Load tab\xEF\xBF\xBDhere.mrv"},
+        {"Load cr\rlf\n.mrv", "Load cr\xEF\xBF\xBDlf\xEF\xBF\xBD.mrv"},
+        {std::string("Load nul\0.mrv", 13), "Load nul\xEF\xBF\xBD.mrv"},
+        {"Load r\xFF" "ce.mrv", "Load r\xEF\xBF\xBD" "ce.mrv"},
+        {"Load cut\xC3", "Load cut\xEF\xBF\xBD"},
+        {"Load ", "Load \xEF\xBF\xBD"},
+        {"Save ", "Save \xEF\xBF\xBD"},
+        // The line "command <text>" stays within the reader's 4,096 bytes.
+        {"Save " + longName, "Save " + longName.substr(0, 4096 - 8 - 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read.substr(0, 40));
+        HistoryEntry entry = entryNumber(7, c.command);
+
+        const HistoryReading reading = parseHistory(formatHistoryEntry(entry));
+
+        ASSERT_EQ(reading.entries.size(), 1u);
+        EXPECT_EQ(reading.skipped, 0u);
+        EXPECT_EQ(reading.entries[0].command, c.read);
+        EXPECT_EQ(reading.entries[0].values, entry.values);
+    }
+}
+
+TEST(HistoryFormat, TimesAndChangesReadBackToo) {
+    struct Case { std::string time; std::string before; std::string read; std::string readBefore; };
+    const std::vector<Case> cases = {
+        {"2024-05-01 14:03:22", "0", "2024-05-01 14:03:22", "0"},
+        {"", "", "?", ""},
+        {"14:03\x7F", "1\x1B", "14:03\xEF\xBF\xBD", "1\xEF\xBF\xBD"},
+        {std::string(100, '9'), "0", std::string(64, '9'), "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        HistoryEntry entry = entryNumber(7);
+        entry.time = c.time;
+        entry.changes = {{4, c.before, "1.25"}};
+
+        const HistoryReading reading = parseHistory(formatHistoryEntry(entry));
+
+        ASSERT_EQ(reading.entries.size(), 1u);
+        EXPECT_EQ(reading.entries[0].time, c.read);
+        EXPECT_EQ(reading.entries[0].changes, (std::vector<FieldChange>{{4, c.readBefore, "1.25"}}));
+    }
+}
+
+// A NaN's bits are a value line of their own; the older spelling "NaN" is still read.
+TEST(HistoryFormat, ANotANumbersBitsAreAValueLine) {
+    HistoryEntry entry = entryNumber(7);
+    entry.values[11] = "bits FFC00000";
+    entry.values[5] = "bits 7F800001";
+    entry.values[6] = "NaN";
+    entry.values[7] = "-Inf";
+
+    const std::string text = formatHistoryEntry(entry);
+
+    EXPECT_NE(text.find("\r\nvalue 11 bits FFC00000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nvalue 5 bits 7F800001\r\n"), std::string::npos);
+    const HistoryReading reading = parseHistory(text);
+    EXPECT_EQ(reading.entries, std::vector<HistoryEntry>{entry});
+    EXPECT_EQ(reading.skipped, 0u);
 }
 
 TEST(HistoryFormat, TextOutsideTheEntriesIsOneSkippedPieceEach) {
@@ -215,7 +311,7 @@ TEST_F(HistoryTest, TheThousandAndFirstEntryDropsTheOldestThroughATemporaryFile)
     EXPECT_EQ(suffixes.size(), 1u);  // the new file was made under a temporary name first
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, std::set<std::string>{"XRG.txt"});
+    EXPECT_EQ(names, (std::set<std::string>{"XRG.lock", "XRG.txt"}));  // the lock's file stays
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -235,6 +331,26 @@ TEST_F(HistoryTest, AReplacementThatFailsLeavesTheOldFileWhole) {
     EXPECT_EQ(reading.entries.back().values[2], "1");
     EXPECT_EQ(readBytes(folder / "XRG.txt.~abcdef01.tmp"), "someone else's");
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// The real lock: while another holder has it, an entry is not written and the user is told once; once it
+// is let go, entries are saved again.
+TEST_F(HistoryTest, AnEntryWaitsForTheLockOnDiskAndIsUnsavedPastTheWait) {
+    fs::create_directories(folder);
+    writeBytes(folder / "XRG.txt", entriesText(1, 2));
+    History history = historyIn(folder, disk);
+    {
+        const disk::ExclusiveLock other = disk::tryExclusiveLock((folder / "XRG.lock").native());
+        ASSERT_TRUE(other.held());
+
+        history.record(entryNumber(3));
+
+        EXPECT_EQ(readBytes(folder / "XRG.txt"), entriesText(1, 2));
+        EXPECT_EQ(dialogs.texts(), Texts{busyMessage(folder.native())});
+    }
+    history.record(entryNumber(4));
+
+    EXPECT_EQ(displacements(history.read("XRG")), (Texts{"4", "2", "1"}));
 }
 
 TEST_F(HistoryTest, OnlyTheEndOfAHugeFileIsRead) {
@@ -264,6 +380,91 @@ TEST_F(HistoryTest, AFolderThatCannotBeWrittenCostsTheHistoryNotTheWriteAndIsTol
 
     EXPECT_EQ(dialogs.texts(),
               Texts{"The history could not be saved: " + folder.string() + " cannot be written."});
+}
+
+// The history's files in memory, with one lock that this copy or "another copy" may hold, and a way to
+// act at the moment a copy reads the file.
+class MemoryHistoryFiles final : public HistoryFiles {
+public:
+    std::map<FilePath, std::string> files;
+    bool lockHeld = false;
+    int unlockedWrites = 0;
+    std::function<void()> onRead;  // called once, at the next read
+
+    bool makeFolder(const FilePath&) override { return true; }
+    Locking lock(const FilePath&) override {
+        if (lockHeld) return {nullptr, true};
+        lockHeld = true;
+        return {std::make_unique<Held>(lockHeld), false};
+    }
+    std::optional<std::string> readTail(const FilePath& path, std::size_t) override {
+        if (auto act = std::exchange(onRead, nullptr)) act();
+        const auto file = files.find(path);
+        if (file == files.end()) return std::nullopt;
+        return file->second;
+    }
+    bool append(const FilePath& path, std::string_view entry) override {
+        if (!lockHeld) ++unlockedWrites;
+        files[path] += entry;
+        return true;
+    }
+    bool replace(const FilePath& path, const std::string& content) override {
+        if (!lockHeld) ++unlockedWrites;
+        files[path] = content;
+        return true;
+    }
+
+private:
+    struct Held final : Lock {
+        explicit Held(bool& flag) : flag(flag) {}
+        ~Held() override { flag = false; }
+        bool& flag;
+    };
+};
+
+TEST(HistoryLock, AnEntryIsNeverWrittenWithoutTheLockAndIsToldUnsaved) {
+    MemoryHistoryFiles files;
+    const FilePath folder = fs::path("History").native();
+    const FilePath file = inFolder(folder, "XRG.txt");
+    files.files[file] = entriesText(1, 3);
+    files.lockHeld = true;  // another copy has it, and keeps it past the wait
+    testing::ScriptedDialogs dialogs;
+    History history(files, folder, dialogs, [] { return "2024-05-01 14:00:00"; });
+
+    history.record(entryNumber(4));
+    history.record(entryNumber(5));
+
+    EXPECT_EQ(files.files[file], entriesText(1, 3));
+    EXPECT_EQ(files.unlockedWrites, 0);
+    EXPECT_EQ(dialogs.texts(), Texts{busyMessage(folder)});  // once per run
+}
+
+// The trim reads the file and writes the kept entries anew; an entry another copy appended in between
+// would be lost after that copy was told it was saved. Under the lock the other copy waits (here: gives
+// up and says so), and every entry reported saved is in the file.
+TEST(HistoryLock, AnotherCopysAppendDuringATrimIsNeverLost) {
+    MemoryHistoryFiles files;
+    const FilePath folder = fs::path("History").native();
+    const FilePath file = inFolder(folder, "XRG.txt");
+    files.files[file] = entriesText(1, 1000);
+    testing::ScriptedDialogs saidOne;
+    testing::ScriptedDialogs saidTwo;
+    History one(files, folder, saidOne, [] { return "2024-05-01 14:00:01"; });
+    History two(files, folder, saidTwo, [] { return "2024-05-01 14:00:02"; });
+    files.onRead = [&] { two.record(entryNumber(2000)); };
+
+    one.record(entryNumber(1001));
+
+    const HistoryReading reading = parseHistory(files.files[file]);
+    EXPECT_EQ(reading.entries.size(), 1000u);
+    EXPECT_EQ(reading.skipped, 0u);
+    const std::vector<std::string> kept = displacements(reading);
+    EXPECT_EQ(kept.front(), "1001");
+    EXPECT_TRUE(saidOne.messages.empty());
+    // The other copy's entry is in the file, or it was told that it was not saved.
+    const bool twoKept = std::find(kept.begin(), kept.end(), "2000") != kept.end();
+    EXPECT_TRUE(twoKept || saidTwo.texts() == Texts{busyMessage(folder)});
+    EXPECT_EQ(files.unlockedWrites, 0);
 }
 
 class RestoreTest : public HistoryTest {
@@ -302,6 +503,57 @@ TEST_F(RestoreTest, WritesTheEntrysValuesIntoTheCarUndoablyAndIsAnEntryItself) {
 
     undoLastWrite(state, view);
     EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 2)), 1998.0f);
+}
+
+// An entry whose values the game holds byte for byte is restored at once: nothing written, no entry, and
+// Ctrl+Z still undoes the command before. A NaN the entry keeps by its bits counts as the same bytes.
+TEST_F(RestoreTest, AnEntryTheGameHoldsAlreadyWritesNothing) {
+    struct Case { const char* what; std::uint32_t weightBits; };
+    const std::vector<Case> cases = {
+        {"as applied", std::bit_cast<std::uint32_t>(942.0f)},
+        {"a NaN with its sign set in the weight", 0xFFC00000u},
+        {"a signalling NaN in the weight", 0x7F800001u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        History history = historyIn(root / c.what, disk);
+        state.history = &history;
+        game.putFloat(fieldAddress(kCarXRG, 11), std::bit_cast<float>(c.weightBits));
+        loadFromGame(kCarXRG, [&] {
+            testing::Raw raw = testing::factoryLike(kCarXRG);
+            raw[11] = std::bit_cast<float>(c.weightBits);
+            return raw;
+        }());
+        view.fieldTexts[4] = "1.5";
+        Apply_btn_Click(state, view);
+        const HistoryReading recorded = history.read("XRG");
+        ASSERT_EQ(recorded.entries.size(), 1u);
+        game.writes.clear();
+        view.calls.clear();
+
+        EXPECT_TRUE(restoreEntry(state, view, recorded.entries[0]));
+
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(history.read("XRG").entries.size(), 1u);
+        EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Apply");
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(game.floatAt(fieldAddress(kCarXRG, 11))), c.weightBits);
+
+        // Once the game holds something else, the restore writes the NaN back bit for bit.
+        game.putFloat(fieldAddress(kCarXRG, 11), 500.0f);
+        loadFromGame(kCarXRG, [] {
+            testing::Raw raw = testing::factoryLike(kCarXRG);
+            raw[11] = 500.0f;
+            raw[4] = 1.5f;
+            return raw;
+        }());
+
+        EXPECT_TRUE(restoreEntry(state, view, recorded.entries[0]));
+
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(game.floatAt(fieldAddress(kCarXRG, 11))), c.weightBits);
+        EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Restore");
+        state.undo.reset();
+    }
 }
 
 TEST_F(RestoreTest, WritesNothingWhenTheEntryWouldNotLoadOrIsNotForTheGameNow) {
