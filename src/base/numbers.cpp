@@ -177,4 +177,36 @@ double roundHalfEven(double x, int decimals) {
     return roundToEvenInteger(scaled) / scale;
 }
 
+double roundSevenDigitsHalfEven(double x, int decimals) {
+    if (!std::isfinite(x) || x == 0.0 || decimals < 0 || decimals > 7) return x;
+    // d.dddddde±x: the seven digits as one integer and the power of ten of the first.
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 6);
+    if (error != std::errc()) return x;
+    long long digits = 0;
+    const char* p = buffer;
+    for (; p != end && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
+    int exponent = 0;
+    if (p != end) std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    // The value is digits * 10^(exponent - 6); these many of its last digits lie beyond `decimals`.
+    const int dropped = 6 - exponent - decimals;
+    if (dropped <= 0) {
+        // No digit beyond the decimals: the seven digits are the number.
+        double seven = 0.0;
+        std::from_chars(buffer, end, seven);
+        return x < 0 ? -seven : seven;
+    }
+    long long kept = 0;
+    if (dropped <= 7) {
+        long long unit = 1;
+        for (int i = 0; i < dropped; ++i) unit *= 10;
+        kept = digits / unit;
+        const long long rest = digits % unit;
+        if (2 * rest > unit || (2 * rest == unit && kept % 2 != 0)) ++kept;
+    }
+    const double rounded = static_cast<double>(kept) / std::pow(10.0, decimals);
+    return x < 0 ? -rounded : rounded;
+}
+
 }  // namespace morvaine

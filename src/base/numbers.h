@@ -47,5 +47,9 @@ float toSingle(const Value& v, NumberFormat fmt);
 
 // Round half to even to the given number of decimals (0 to 15).
 double roundHalfEven(double x, int decimals);
+// The number as its text of 7 significant digits reads -- the text a preset keeps of a 32-bit float --
+// rounded half to even to the given number of decimals (0 to 7), in decimal: a float and its saved text
+// round alike, where rounding the binary value would send 0.12345f up and the text "0.12345" down.
+double roundSevenDigitsHalfEven(double x, int decimals);
 
 }  // namespace morvaine

@@ -195,7 +195,7 @@ void show(EditorView& view, const InStep& step, const Value& raw, NumberFormat f
         case Shown::AsText:
             return view.setFieldText(step.index, toText(raw, fmt));
         case Shown::Rounded4:
-            return view.setFieldText(step.index, formatDouble(roundHalfEven(toDouble(raw, fmt), 4), fmt));
+            return view.setFieldText(step.index, formatDouble(roundSevenDigitsHalfEven(toDouble(raw, fmt), 4), fmt));
         case Shown::Position:
             return view.setListPosition(step.index, listPositionOf(raw, step.index, fmt));
         case Shown::Times1000:

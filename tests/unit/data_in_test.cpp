@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Conversions, DataInShows, ::testing::Values(
     Shown{"NaN from the game", 9, kNaN, Ctl::Txt, 9, "NaN"},
     Shown{"general power to 4 decimals", 5, 1.23456f, Ctl::Txt, 5, "1.2346"},
     Shown{"small general power", 5, 0.123456f, Ctl::Txt, 5, "0.1235"},
-    Shown{"rounded from the float, not its text", 7, 0.12345f, Ctl::Txt, 7, "0.1235"},
+    // The float 0.12345f lies above the tie; its 7-digit text, which a preset keeps, is the tie itself, and
+    // both are rounded as that text reads, so that a saved preset loads back as it was shown.
+    Shown{"rounded as its 7-digit text reads", 7, 0.12345f, Ctl::Txt, 7, "0.1234"},
+    Shown{"its text rounded alike", 7, Value("0.12345"), Ctl::Txt, 7, "0.1234"},
+    Shown{"a 4-decimal box with fewer decimals in 7 digits", 14, 1234.5678f, Ctl::Txt, 14, "1234.568"},
     Shown{"engine position F/R", 14, 1.0684519f, Ctl::Txt, 14, "1.0685"},
     Shown{"engine position U/D", 15, 0.1071428955f, Ctl::Txt, 15, "0.1071"},
     Shown{"rear tyre width", 17, 0.205f, Ctl::Whl, 3, "205"},

@@ -199,3 +199,29 @@ TEST(RoundHalfEven, RoundsToTheGivenDecimals) {
 
 }  // namespace
 }  // namespace morvaine
+
+namespace morvaine {
+namespace {
+
+// Rounding as the 7-digit text reads, in decimal: the text's own tie goes to the even digit, whichever side
+// of it the binary value lies.
+TEST(RoundSevenDigitsHalfEven, RoundsTheTextNotTheBinaryValue) {
+    const struct {
+        double x;
+        int decimals;
+        double rounded;
+    } cases[] = {
+        {0.12345f, 4, 0.1234},  {0.12345, 4, 0.1234},   {0.12355f, 4, 0.1236},  {0.123450001, 4, 0.1234},
+        {0.1234501, 4, 0.1235}, {1.23456f, 4, 1.2346},  {0.123456f, 4, 0.1235}, {-0.12345f, 4, -0.1234},
+        {0.00005, 4, 0.0},      {0.00015, 4, 0.0002},   {0.000049999, 4, 0.0},  {1e-12, 4, 0.0},
+        {9.99995, 4, 10.0},     {9.99985, 4, 9.9998},   {1234567.0, 4, 1234567.0},
+        {12345678.9, 4, 12345680.0}, {0.5, 0, 0.0},     {1.5, 0, 2.0},          {2.5, 0, 2.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundSevenDigitsHalfEven(c.x, c.decimals), c.rounded) << c.x << " to " << c.decimals;
+    EXPECT_TRUE(std::isnan(roundSevenDigitsHalfEven(std::nan(""), 4)));
+    EXPECT_EQ(roundSevenDigitsHalfEven(-HUGE_VAL, 4), -HUGE_VAL);
+}
+
+}  // namespace
+}  // namespace morvaine

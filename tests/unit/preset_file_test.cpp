@@ -224,6 +224,47 @@ TEST_F(PresetFileTest, SaveAndLoadBringTheGameBackToTheSavedValues) {
     }
 }
 
+// The boxes rounded to 4 decimals round the value as its 7-digit text reads (the text a preset keeps), half
+// to even: a float the game holds and the text saved of it show alike, so a preset saved and loaded back
+// shows every box as it was when saved. (Rounding the binary value instead showed the float 0.12345f as
+// "0.1235" and the text "0.12345" loaded back as "0.1234".)
+TEST_F(PresetFileTest, APresetSavedAndLoadedBackShowsEveryBoxAsItWasWhenSaved) {
+    const struct {
+        float value;
+        const char* shown;
+    } cases[] = {
+        {0.12345f, "0.1234"},    {std::nextafter(0.12345f, 0.0f), "0.1234"}, {0.12355f, "0.1236"},
+        {1.23456f, "1.2346"},    {0.123456f, "0.1235"},   {0.99995f, "1"},       {1.00005f, "1"},
+        {0.00005f, "0"},         {0.00015f, "0.0002"},    {12.34565f, "12.3456"}, {-0.12345f, "-0.1234"},
+        {1234.5678f, "1234.568"}, {1e-7f, "0"},
+    };
+    const int rounded[] = {5, 7, 14, 15};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        game.memory.clear();
+        loadCar(kCarXRG);
+        for (int field : rounded) game.putFloat(static_cast<std::uint32_t>(fieldAddress(kCarXRG, field)), c.value);
+        dataLOAD(s, view);
+        for (int field : rounded) EXPECT_EQ(view.fieldTexts[static_cast<std::size_t>(field)], c.shown) << field;
+        // Every box in view: the rim widths (20, 24) are hidden, and a save's Apply works them out anew.
+        auto shown = view.fieldTexts;
+        shown[20] = shown[24] = "";
+        const auto tyres = view.tyres;
+        const fs::path file = folder / "round.mrv";
+        save(file);
+        ASSERT_TRUE(dialogs.messages.empty());
+        game.putFloat(static_cast<std::uint32_t>(fieldAddress(kCarXRG, 5)), 3.0f);
+
+        load(file);
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        auto loaded = view.fieldTexts;
+        loaded[20] = loaded[24] = "";
+        EXPECT_EQ(loaded, shown);
+        EXPECT_EQ(view.tyres, tyres);
+    }
+}
+
 TEST_F(PresetFileTest, PresetOfAnotherCarIsRefusedWithTheNameFromTheFile) {
     loadCar(kCarXRG);
     save(folder / "xrg.mrv");
