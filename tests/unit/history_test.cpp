@@ -389,7 +389,7 @@ public:
     std::map<FilePath, std::string> files;
     bool lockHeld = false;
     int unlockedWrites = 0;
-    std::function<void()> onRead;  // called once, at the next read
+    std::function<void()> onRead;  // called once, right after the next read: between a trim's read and its replace
 
     bool makeFolder(const FilePath&) override { return true; }
     Locking lock(const FilePath&) override {
@@ -398,10 +398,11 @@ public:
         return {std::make_unique<Held>(lockHeld), false};
     }
     std::optional<std::string> readTail(const FilePath& path, std::size_t) override {
-        if (auto act = std::exchange(onRead, nullptr)) act();
         const auto file = files.find(path);
-        if (file == files.end()) return std::nullopt;
-        return file->second;
+        std::optional<std::string> content;
+        if (file != files.end()) content = file->second;
+        if (auto act = std::exchange(onRead, nullptr)) act();
+        return content;
     }
     bool append(const FilePath& path, std::string_view entry) override {
         if (!lockHeld) ++unlockedWrites;
