@@ -26,6 +26,7 @@ std::string escaped(std::string_view text) {
 std::optional<std::string> unescaped(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') return std::nullopt;  // written escaped, never as it is
         if (text[i] != '\\') {
             out += text[i];
             continue;

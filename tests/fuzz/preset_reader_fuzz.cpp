@@ -11,7 +11,8 @@
 //   every text is, before a float field takes it), MaxGears the number rounded half to even. A list shows
 //   the number less the list's offset, rounded half to even, and writes that position plus the offset
 //   (no position, -1: the number itself as a byte). General Power, PowerCurve and the engine positions are
-//   shown rounded to 4 decimals with 15 digits, and that text is what goes back. A tyre width is shown as
+//   shown as their 7 significant digits rounded half to even to 4 decimals (in decimal), with 15 digits,
+//   and that text is what goes back. A tyre width is shown as
 //   the number * 1000, a profile * 100 (15 digits), and goes back / 1000 or / 100; a rim diameter is
 //   shown as number / 12.7 * 1000 rounded to 2 decimals and goes back * 12.7 / 1000; the rim widths are
 //   (shown width - 15) / 1000, whatever their own lines say. A rounding to decimals that falls so near a
@@ -142,6 +143,32 @@ void addFloat(Expected& e, double v) {
 // A 64-bit float shown with 15 digits as a box shows it (zero without a sign) and read back.
 double shown15(double v) { return v == 0 ? 0.0 : fuzzref::through15Digits(v); }
 
+// x as its 7 significant digits read (printf's %.6e), rounded half to even to 4 decimals in decimal: the
+// digits as a whole number, the ones beyond the fourth decimal dropped, a tie going to the even last digit.
+double sevenDigitsTo4Decimals(double x) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6e", std::fabs(x));
+    long long digits = 0;
+    const char* p = text;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
+    const int exponent = std::atoi(p + 1);
+    const int dropped = 6 - exponent - 4;
+    double v;
+    if (dropped <= 0) {
+        v = std::strtod(text, nullptr);
+    } else {
+        long long unit = 1;
+        for (int i = 0; i < dropped && i < 18; ++i) unit *= 10;
+        long long kept = dropped > 7 ? 0 : digits / unit;
+        const long long rest = dropped > 7 ? digits : digits % unit;
+        if (dropped <= 7 && (2 * rest > unit || (2 * rest == unit && kept % 2 != 0))) ++kept;
+        std::snprintf(text, sizeof text, "%llde-4", kept);
+        v = std::strtod(text, nullptr);
+    }
+    return x < 0 ? -v : v;
+}
+
 // x rounded half to even to `decimals` decimals, as the nearest doubles: both neighbours when x * 10^decimals
 // lies so near a tie that its rounding to a double may land on either side, and x itself as well where
 // that scaled value is beyond 2^52 (already whole there).
@@ -201,8 +228,7 @@ Expected expectedFor(const std::vector<std::string>& values, int field) {
         case 13:
             return byteOf(x ? fuzzref::nearestByte(*x) : std::nullopt);
         case 5: case 7: case 14: case 15:
-            if (x)
-                for (double v : roundedCandidates(*x, 4)) addFloat(e, shown15(v));
+            if (x && std::isfinite(*x)) addFloat(e, shown15(sevenDigitsTo4Decimals(*x)));
             return e;
         case 17: case 21:
             if (x) addFloat(e, shown15(*x * 1000.0) / 1000.0);

@@ -108,6 +108,7 @@ TEST(Handover, RefusesWhatIsNoCompleteHandover) {
         {"a broken escape", replaced(good, "comment for", "comment \\x for")},
         {"an escape cut off", replaced(good, "the club race", "the club race\\")},
         {"CR LF line ends", replaced(good, "car XRG\n", "car XRG\r\n")},
+        {"a CR as it is in a text", replaced(good, "the club race", "the club\rrace")},
         {"too big", replaced(good, "for the club race", std::string(kHandoverMaxBytes, 'x'))},
     };
     for (const auto& c : cases) EXPECT_FALSE(readHandover(c.text)) << c.what;
