@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e_fixture.h"
+#include "message_box_watcher.h"
 #include "painted.h"
 
 namespace morvaine {
@@ -19,6 +20,7 @@ constexpr int kWeight = 11;
 constexpr int kCylindersList = 1;
 constexpr int kChassisPage = 1;
 constexpr int kEnginePage = 0;
+constexpr int kPresetsPage = 3;
 
 class E2EUndo : public testing::EndToEnd {
 protected:
@@ -98,7 +100,6 @@ TEST_F(E2EUndo, CtrlZInTheCommentOrTheCarNameUndoesTheTypingNotTheGame) {
     type(window.Data_txt(kWeight), "1000");
     pressApply();
     const std::string applied = everythingWritable();
-    constexpr int kPresetsPage = 3;
     pressPage(kPresetsPage);
 
     for (HWND box : {window.control(Role::Comment), window.control(Role::CarName)}) {
@@ -227,6 +228,33 @@ TEST_F(E2EUndo, ABoxAnApplyCouldNotTakeTurnsPaleRedAsItIsTyped) {
     EXPECT_GT(painted(cylinders).count(win::kBadInputColour), 50);
     typeKeys(list, "4");
     EXPECT_EQ(painted(cylinders).count(win::kBadInputColour), 0);
+}
+
+// A box repaints itself when its text changes; while a command runs, though, its marks wait for the end,
+// and a message box in the middle lets the box paint its new text in the old colour. Once the command is
+// over, a box whose text can be applied again is pale red nowhere.
+TEST_F(E2EUndo, ABoxThatCanBeAppliedAgainIsRepaintedAfterTheCommandThatChangedIt) {
+    pressPage(kPresetsPage);
+    const auto preset = folder.path() / "mine.mrv";
+    dialogs.fileAnswers.push_back(preset);
+    press(window.control(Role::SavePreset));
+    pressPage(kChassisPage);
+    HWND weight = window.Data_txt(kWeight);
+    const std::string saved = text(weight);
+    type(weight, "12x");
+    ASSERT_GT(painted(weight).count(win::kBadInputColour), 100);
+
+    // The game is gone: the load shows the preset, writes nothing and says so in a real message box.
+    game->close();
+    testing::MessageBoxWatcher boxes;
+    dialogs.showReal = true;
+    dialogs.fileAnswers.push_back(preset);
+    press(window.control(Role::LoadPreset));
+    dialogs.showReal = false;
+
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    ASSERT_EQ(text(weight), saved);
+    EXPECT_EQ(painted(weight).count(win::kBadInputColour), 0);
 }
 
 }  // namespace
