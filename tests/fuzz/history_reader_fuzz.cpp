@@ -4,13 +4,17 @@
 // Beyond "no crash" and bounded time:
 // - every entry returned is well-formed: a car code with fields (XFG, XRG, XRT), a command the history
 //   knows ("Apply", "Load <name>", "Save <name>", the two defaults, "Undo", "Redo", "Restore"), a value per
-//   field of that car and each a number with either separator or the spelling of a NaN or an infinity,
-//   changes in field order within the car's fields;
+//   field of that car and each a number with either separator, the spelling of a NaN or an infinity, or
+//   in a float field "bits " and eight upper-case hexadecimal digits of a NaN; changes in field order within
+//   the car's fields;
 // - the count is consistent: every entry and every skipped piece starts at a start line, but for one piece
 //   of text before the first; a text without start lines gives no entry; the entries written out again
 //   read back as the same entries, with nothing skipped;
+// - whatever the writer is given as a command (the input's bytes after "Load "), its entry reads back as one
+//   entry with nothing skipped, its command a text without control characters;
 // - restoring an entry either writes exactly that car's fields in field order at the game's addresses,
-//   says nothing and leaves one "Restore" entry, or writes nothing at all and says so once.
+//   says nothing and leaves one "Restore" entry, or writes nothing at all and says so once, or (the game
+//   holds the entry's bytes already) writes nothing, says nothing and leaves no entry.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,9 +60,28 @@ bool knownCommand(std::string_view command) {
     return false;
 }
 
-bool rawValue(const std::string& text) {
+// "bits XXXXXXXX": the exponent all ones and a fraction that is not zero.
+bool nanBits(const std::string& text) {
+    if (text.size() != 13 || text.compare(0, 5, "bits ") != 0) return false;
+    std::uint32_t bits = 0;
+    for (std::size_t i = 5; i < 13; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+        bits = bits * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+    }
+    return (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0;
+}
+
+bool rawValue(const std::string& text, int field) {
     if (text == "NaN" || text == "Inf" || text == "-Inf") return true;
+    if (nanBits(text)) return !fuzzref::isByteField(field);
     return fuzzref::readNumber(text, '.') || fuzzref::readNumber(text, ',');
+}
+
+bool hasControlCharacter(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
 }
 
 std::size_t startLines(std::string_view text) {
@@ -103,6 +126,11 @@ void checkRestore(const HistoryEntry& entry, std::size_t index, char separator) 
         if (!kept.entries.empty()) fail("a refused restore left an entry", index);
         return;
     }
+    if (game.writes.empty()) {
+        if (!dialogs.messages.empty()) fail("a restore with nothing to do said something", index);
+        if (!kept.entries.empty()) fail("a restore with nothing to do left an entry", index);
+        return;
+    }
     if (!dialogs.messages.empty()) fail("a restore said something", index);
     const auto fields = testing::carFields(car);
     if (game.writes.size() != fields.size()) fail("a restore wrote another number of places", index);
@@ -129,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!knownCommand(entry.command)) fail("an entry with an unknown command", i);
         if (entry.time.empty()) fail("an entry without a time", i);
         if (entry.values.size() != static_cast<std::size_t>(fuzzref::fieldCount(car))) fail("a value count", i);
-        for (const std::string& value : entry.values)
-            if (!rawValue(value)) fail("a value that is no raw value", i);
+        for (std::size_t k = 0; k < entry.values.size(); ++k)
+            if (!rawValue(entry.values[k], static_cast<int>(k))) fail("a value that is no raw value", i);
         int last = -1;
         for (const FieldChange& change : entry.changes) {
             if (change.field <= last || change.field >= fuzzref::fieldCount(car)) fail("a change out of place", i);
@@ -146,6 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto entry = reading.entries.rbegin(); entry != reading.entries.rend(); ++entry) again += formatHistoryEntry(*entry);
     const HistoryReading reread = parseHistory(again);
     if (reread.skipped != 0 || reread.entries != reading.entries) fail("the entries do not read back as themselves");
+
+    {
+        HistoryEntry written{"2024-05-01 14:03:22", "Load " + text.substr(0, 5000), "XFG",
+                             std::vector<std::string>(21, "0"), {}};
+        const HistoryReading back = parseHistory(formatHistoryEntry(written));
+        if (back.entries.size() != 1 || back.skipped != 0) fail("a command the writer wrote does not read back");
+        if (hasControlCharacter(back.entries[0].command)) fail("a command read back with a control character");
+    }
 
     const char separator = size > 0 && (data[0] & 1) ? ',' : '.';
     for (std::size_t i = 0; i < reading.entries.size() && i < kMaxRestores; ++i) checkRestore(reading.entries[i], i, separator);
