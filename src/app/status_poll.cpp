@@ -19,7 +19,7 @@ bool loadedFromAnotherProcess(EditorState& s) {
 // The window is there and its process refuses to be read: nothing pretends to search. A game that runs
 // as administrator is offered a restart of Morvaine as administrator, once per process: the offer stands
 // until the game goes or can be read, and a game restarted as administrator again is offered anew. A
-// protected process cannot be opened by anyone, so it gets no offer.
+// game that refuses even this program as administrator gets no offer: a restart would change nothing.
 void showRefusal(EditorState& s, StatusStrip& strip, EditorView& view) {
     strip.setCarLamp(false);
     view.FramesHIDE();
@@ -35,7 +35,7 @@ void showRefusal(EditorState& s, StatusStrip& strip, EditorView& view) {
             strip.setRestartOffer(true);
         }
     } else {
-        view.setStatusText(kGameProcessProtected);
+        view.setStatusText(kGameRefusesAdministrator);
         withdrawRestartOffer(s, strip);
     }
 }

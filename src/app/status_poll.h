@@ -15,8 +15,10 @@ inline constexpr std::string_view kSearchingForCar = "Searching for car...";
 // The game's window is there, but its process refuses to be read.
 inline constexpr std::string_view kGameRunsAsAdministrator =
     "The game runs as administrator. Start Morvaine as administrator too.";
-inline constexpr std::string_view kGameProcessProtected =
-    "The game is a protected process: it cannot be read, not even as administrator.";
+// Refused though this program runs as administrator: a protected process, or one of another user's that
+// denies even administrators. Which it is cannot be told from here, so only the refusal is said.
+inline constexpr std::string_view kGameRefusesAdministrator =
+    "The game refuses to be read, even by Morvaine running as administrator.";
 
 // The strip across the top of the window: two lamps, the car code and the car name.
 class StatusStrip {

@@ -25,9 +25,11 @@ struct ProcessIdentity {
 };
 
 // Why a process could not be opened. A game started as administrator refuses a program that is not
-// (AccessDenied: the same program started as administrator can open it); a protected process refuses
-// even an administrator (Protected). Any other failure (the process has ended, ...) names no reason.
-enum class OpenRefusal { None, AccessDenied, Protected };
+// (AccessDenied: the same program started as administrator can open it); a program that runs as
+// administrator and is still denied (DeniedToAdministrator) meets a protected process or one whose rights
+// deny even administrators -- which of them is not known. Any other failure (the process has ended, ...)
+// names no reason.
+enum class OpenRefusal { None, AccessDenied, DeniedToAdministrator };
 
 // The least access a call needs: reading needs only VM read, writing VM write and operation; a write that
 // keeps what it overwrites (for Ctrl+Z) needs both.

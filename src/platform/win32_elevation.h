@@ -17,6 +17,9 @@ namespace morvaine {
 
 // Whether this process runs elevated (its token says so). Asked once; the answer cannot change.
 bool runsElevated();
+// Whether this process runs under Wine, told by the export wine_get_version of Wine's ntdll. Wine gives
+// every process an elevated token, so there "administrator" tells the player nothing.
+bool runsUnderWine();
 
 // The user's temporary folder as the system names it (with its final separator), "" when unknown.
 FilePath temporaryFolder();

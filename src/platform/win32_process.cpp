@@ -53,7 +53,7 @@ ProcessHandle Win32ProcessPort::openProcess(ProcessId pid, ProcessAccess access)
     HANDLE process = OpenProcess(rights, FALSE, pid);
     lastRefusal_ = OpenRefusal::None;
     if (!process && GetLastError() == ERROR_ACCESS_DENIED)
-        lastRefusal_ = runsElevated() ? OpenRefusal::Protected : OpenRefusal::AccessDenied;
+        lastRefusal_ = runsElevated() ? OpenRefusal::DeniedToAdministrator : OpenRefusal::AccessDenied;
     return reinterpret_cast<ProcessHandle>(process);
 }
 

@@ -29,7 +29,7 @@ public:
     ProcessId pid = 4242;
     ProcessStart started = 1000;  // a restart under the same id gives a later start
     bool openFails = false;
-    // Every open is refused for this reason (the game runs as administrator, or is a protected process).
+    // Every open is refused for this reason (the game runs as administrator, or denies even an administrator).
     OpenRefusal refusal = OpenRefusal::None;
     bool readFails = false;  // the process opens, but its memory cannot be read
     std::function<void()> onWrite;  // called after every write, e.g. to restart the game half-way

@@ -36,20 +36,28 @@ protected:
     }
 };
 
+// Every code and name of the game's catalogue, written out here from the game's list and not taken from the
+// program's table: a name changed there shows.
+struct CatalogueRow {
+    int index;
+    const char* code;
+    const char* name;
+};
+constexpr CatalogueRow kGameCatalogue[] = {
+    {1, "XFG", "XF GTi"},  {2, "XRG", "XR GT"},          {3, "XRT", "XR GT Turbo"}, {4, "RB4", "RB4 GT"},
+    {5, "FXO", "FXO Turbo"}, {6, "LX4", "LX4"},           {7, "LX6", "LX6"},         {8, "MRT", "MRT5"},
+    {9, "UF1", "UF1000"},  {10, "RAC", "RA"},            {11, "FZ5", "FZ50"},       {12, "FOX", "FORMULA XR"},
+    {13, "XFR", "XF GTR"}, {14, "UFR", "UF GTR"},        {15, "FO8", "FORMULA V8"}, {16, "FXR", "FXO GTR"},
+    {17, "XRR", "XR GTR"}, {18, "FZR", "FZ50 GTR"},
+};
+
 TEST(Catalogue, HoldsTheEighteenCarsInIndexOrder) {
     CarIdentity car;
     setCARlist(car);
-    const std::vector<std::pair<int, std::pair<std::string, std::string>>> samples = {
-        {1, {"XFG", "XF GTi"}}, {2, {"XRG", "XR GT"}},       {3, {"XRT", "XR GT Turbo"}}, {8, {"MRT", "MRT5"}},
-        {9, {"UF1", "UF1000"}}, {12, {"FOX", "FORMULA XR"}}, {18, {"FZR", "FZ50 GTR"}},
-    };
-    for (const auto& [i, entry] : samples) {
-        EXPECT_EQ(car.CARcodes[i], entry.first);
-        EXPECT_EQ(car.CARnames[i], entry.second);
-    }
-    for (int i = 1; i <= kCatalogueSize; ++i) {
-        EXPECT_EQ(car.CARcodes[i].size(), 3u) << i;
-        for (int j = 1; j < i; ++j) EXPECT_NE(car.CARcodes[i], car.CARcodes[j]);
+    ASSERT_EQ(std::size(kGameCatalogue), static_cast<std::size_t>(kCatalogueSize));
+    for (const CatalogueRow& row : kGameCatalogue) {
+        EXPECT_EQ(car.CARcodes[static_cast<std::size_t>(row.index)], row.code) << row.index;
+        EXPECT_EQ(car.CARnames[static_cast<std::size_t>(row.index)], row.name) << row.index;
     }
 }
 
@@ -102,11 +110,11 @@ TEST_F(ProbeTest, CataloguedCodesAreIdentified) {
 }
 
 TEST_F(ProbeTest, EveryCatalogueEntryIsFoundAtItsOwnIndex) {
-    for (std::int16_t i = 1; i <= kCatalogueSize; ++i) {
-        game.loadCar(kCatalogue[i].code);
+    for (const CatalogueRow& row : kGameCatalogue) {
+        game.loadCar(row.code);
         LFSprobe(link, car);
-        EXPECT_EQ(car.CARindex, i);
-        EXPECT_EQ(car.CARname, kCatalogue[i].name);
+        EXPECT_EQ(car.CARindex, row.index) << row.code;
+        EXPECT_EQ(car.CARname, row.name) << row.code;
     }
 }
 

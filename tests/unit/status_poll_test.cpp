@@ -182,9 +182,9 @@ TEST_P(RefusedGame, SaysWhyAndOffersTheRestartOncePerProcess) {
 }
 
 const char* const kAsAdministrator = "The game runs as administrator. Start Morvaine as administrator too.";
-const char* const kProtected = "The game is a protected process: it cannot be read, not even as administrator.";
+const char* const kDeniedToAdministrator = "The game refuses to be read, even by Morvaine running as administrator.";
 constexpr OpenRefusal kDenied = OpenRefusal::AccessDenied;
-constexpr OpenRefusal kShielded = OpenRefusal::Protected;
+constexpr OpenRefusal kShielded = OpenRefusal::DeniedToAdministrator;
 constexpr OpenRefusal kReadable = OpenRefusal::None;
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, RefusedGame, ::testing::Values(
@@ -207,11 +207,11 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, RefusedGame, ::testing::Values(
     RefusedScenario{"a loaded game restarted as administrator",
                     {{kReadable, "", true, false, 0, 1},
                      {kDenied, kAsAdministrator, false, true, 1, 1, 5151}}},
-    RefusedScenario{"a protected process gets no offer",
-                    {{kShielded, kProtected, false, false, 0, 0}, {kShielded, kProtected, false, false, 0, 0}}},
-    RefusedScenario{"from administrator to protected the offer goes",
+    RefusedScenario{"denied as administrator: no offer",
+                    {{kShielded, kDeniedToAdministrator, false, false, 0, 0}, {kShielded, kDeniedToAdministrator, false, false, 0, 0}}},
+    RefusedScenario{"from administrator to denied as administrator the offer goes",
                     {{kDenied, kAsAdministrator, false, true, 1, 0},
-                     {kShielded, kProtected, false, false, 1, 0, 5151}}}));
+                     {kShielded, kDeniedToAdministrator, false, false, 1, 0, 5151}}}));
 
 TEST_F(CarTransferTest, GameGoneWithdrawsTheOffer) {
     game.refusal = OpenRefusal::AccessDenied;

@@ -108,9 +108,9 @@ TEST_F(E2EElevation, AGameRunAsAdministratorIsSaidAndTheRestartOffered) {
         EXPECT_EQ(text(window.control(Role::RestartElevated)), "Restart as administrator");
     }
 
-    port.refusal = OpenRefusal::Protected;
+    port.refusal = OpenRefusal::DeniedToAdministrator;
     tick();
-    EXPECT_EQ(status(), "The game is a protected process: it cannot be read, not even as administrator.");
+    EXPECT_EQ(status(), "The game refuses to be read, even by Morvaine running as administrator.");
     EXPECT_FALSE(shown(window.control(Role::RestartElevated)));
 
     // Readable again: the car is there and the offer stays away.

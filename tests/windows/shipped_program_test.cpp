@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cardata/fields.h"
+#include "platform/win32_elevation.h"
 #include "shipped_program.h"
 #include "standin/game_facts.h"
 #include "standin_process.h"
@@ -115,6 +116,11 @@ TEST(ShippedProgram, FindsTheCarByItselfShowsItsValuesAndSavesAPresetBesideItsel
     ShippedProgram program;
     ASSERT_NO_FATAL_FAILURE(waitForCar(program, "XRT"));
     EXPECT_EQ(program.text(program.control(Role::CarName)), "XR GT Turbo");
+    // Wine gives every process an elevated token: the title does not claim administrator there.
+    ASSERT_TRUE(runsUnderWine());
+    wchar_t title[256] = {};
+    GetWindowTextW(program.window(), title, 256);
+    EXPECT_EQ(std::wstring(title).find(L"Administrator"), std::wstring::npos) << std::filesystem::path(title);
 
     // Its timer goes on polling: another car loaded in the game shows by itself.
     game.setCar("XRG");

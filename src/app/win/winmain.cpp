@@ -81,7 +81,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     if (!window.create(instance)) return 1;
     dialogs.setOwner(window.hwnd());
     relaunch.setOwner(window.hwnd());
-    window.setElevation(morvaine::runsElevated(), &relaunch, &handoverFiles);
+    // The title says "(Administrator)" only where that means something: not under Wine.
+    window.setElevation(morvaine::runsElevated() && !morvaine::runsUnderWine(), &relaunch, &handoverFiles);
     ShowWindow(window.hwnd(), showCommand);
     UpdateWindow(window.hwnd());
 
