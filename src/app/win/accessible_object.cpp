@@ -69,10 +69,14 @@ BSTR wideString(const std::string& text) {
 
 bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
-// The standard object with the program's name and description; every other question goes to it.
-class NamedObject final : public IAccessible {
+// The standard object with the program's name and description; every other question goes to it. It is one
+// COM object: every interface it hands out is its own, so that asking any of them for IUnknown or
+// IAccessible leads back to it (and to its texts), never to the standard object inside. The window behind
+// it (IOleWindow, which WindowFromAccessibleObject asks) is the control's.
+class NamedObject final : public IAccessible, public IOleWindow {
 public:
-    NamedObject(IAccessible* standard, std::shared_ptr<Source> source) : standard_(standard), source_(std::move(source)) {}
+    NamedObject(IAccessible* standard, HWND control, std::shared_ptr<Source> source)
+        : standard_(standard), control_(control), source_(std::move(source)) {}
     NamedObject(const NamedObject&) = delete;
     NamedObject& operator=(const NamedObject&) = delete;
 
@@ -85,8 +89,11 @@ public:
             AddRef();
             return S_OK;
         }
-        // The window behind the object, for WindowFromAccessibleObject.
-        if (iid == __uuidof(IOleWindow)) return standard_->QueryInterface(iid, out);
+        if (iid == __uuidof(IOleWindow)) {
+            *out = static_cast<IOleWindow*>(this);
+            AddRef();
+            return S_OK;
+        }
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
@@ -95,6 +102,14 @@ public:
         if (left == 0) delete this;
         return static_cast<ULONG>(left);
     }
+
+    // IOleWindow
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        if (!window) return E_POINTER;
+        *window = control_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
     // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return standard_->GetTypeInfoCount(count); }
@@ -174,6 +189,7 @@ private:
     }
 
     IAccessible* standard_;
+    HWND control_;
     std::shared_ptr<Source> source_;
     LONG references_ = 1;
 };
@@ -185,9 +201,9 @@ LRESULT answerObjectRequest(HWND control, WPARAM wParam, const std::shared_ptr<S
     if (FAILED(calls.createStandard(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard))) ||
         !standard)
         return 0;
-    auto* named = new NamedObject(standard, source);
+    auto* named = new NamedObject(standard, control, source);
     // The result holds its own reference to the object (or none when it failed).
-    const LRESULT result = calls.lresultFromObject(__uuidof(IAccessible), wParam, named);
+    const LRESULT result = calls.lresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(named));
     named->Release();
     return result > 0 ? result : 0;
 }
