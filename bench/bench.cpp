@@ -54,6 +54,7 @@ public:
     ProcessId windowProcessId(WindowHandle) override { return static_cast<ProcessId>(take().result); }
     ProcessStart processStart(ProcessId) override { return take().result; }
     ProcessHandle openProcess(ProcessId, ProcessAccess) override { return take().result; }
+    ProcessStart startOf(ProcessHandle) override { return take().result; }
     bool readMemory(ProcessHandle, std::uint32_t, void* buffer, std::size_t count) override {
         const Call& c = take();
         if (c.result) std::memcpy(buffer, c.bytes, std::min(count, sizeof c.bytes));

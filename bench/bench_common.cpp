@@ -66,6 +66,12 @@ ProcessHandle RecordingPort::openProcess(ProcessId pid, ProcessAccess access) {
     return handle;
 }
 
+ProcessStart RecordingPort::startOf(ProcessHandle process) {
+    const ProcessStart start = real_->startOf(process);
+    if (trace) trace->push_back({Op::StartOf, {}, 0, 0, {}, static_cast<std::uintptr_t>(start)});
+    return start;
+}
+
 bool RecordingPort::readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) {
     const bool ok = real_->readMemory(process, address, buffer, count);
     if (trace) {
@@ -95,8 +101,9 @@ namespace {
 DWORD rightsFor(ProcessAccess access) {
     switch (access) {
     case ProcessAccess::Read: return PROCESS_VM_READ;
-    case ProcessAccess::Write: return PROCESS_VM_WRITE | PROCESS_VM_OPERATION;
-    case ProcessAccess::ReadWrite: return PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION;
+    case ProcessAccess::Write: return PROCESS_VM_WRITE | PROCESS_VM_OPERATION | PROCESS_QUERY_LIMITED_INFORMATION;
+    case ProcessAccess::ReadWrite:
+        return PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION | PROCESS_QUERY_LIMITED_INFORMATION;
     }
     return 0;
 }
@@ -122,6 +129,11 @@ void replay(const std::vector<Call>& trace) {
             break;
         }
         case Op::OpenProcess: process = OpenProcess(rightsFor(c.access), FALSE, pid); break;
+        case Op::StartOf: {
+            FILETIME created, exited, kernel, user;
+            GetProcessTimes(process, &created, &exited, &kernel, &user);
+            break;
+        }
         case Op::Read: ReadProcessMemory(process, at, buffer, c.count, &done); break;
         case Op::Write: WriteProcessMemory(process, at, c.bytes, c.count, &done); break;
         case Op::Close: CloseHandle(process); break;

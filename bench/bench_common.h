@@ -26,7 +26,7 @@ void printPair(const char* what, const std::vector<double>& ours, const std::vec
 void printSingle(const char* what, const std::vector<double>& samples, const char* unit, double scale);
 
 // The calls an operation makes, recorded once through a port around the real adapter, and replayed bare.
-enum class Op { FindWindow, WindowProcessId, ProcessStart, OpenProcess, Read, Write, Close };
+enum class Op { FindWindow, WindowProcessId, ProcessStart, OpenProcess, StartOf, Read, Write, Close };
 
 struct Call {
     Op op;
@@ -47,6 +47,7 @@ public:
     ProcessId windowProcessId(WindowHandle window) override;
     ProcessStart processStart(ProcessId pid) override;
     ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override;
+    ProcessStart startOf(ProcessHandle process) override;
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
     void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;
     void closeProcess(ProcessHandle process) override;

@@ -8,13 +8,11 @@ namespace morvaine {
 
 WriteCommand::WriteCommand(EditorState& s, std::string_view name, bool redo)
     : s_(s), name_(name), historyName_(name), redo_(redo), carCode_(readCarCode(s.link)) {
-    s_.link.refusedWrites = 0;
-    s_.link.journal.emplace();
+    beginWriteCommand(s_.link);
 }
 
 WriteCommand::~WriteCommand() {
-    WriteJournal journal = std::move(*s_.link.journal);
-    s_.link.journal.reset();
+    WriteJournal journal = endWriteCommand(s_.link);
     // A command that wrote nothing, or only the bytes the game held already, changed nothing: it leaves no
     // entry, and Ctrl+Z still takes back the last command that did change something.
     if (journal.places.empty() || !journal.changed) return;

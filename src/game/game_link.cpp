@@ -21,10 +21,11 @@ std::int32_t offsetAddress(std::int32_t address, std::int32_t offset) {
 // first keeps the bytes it is about to overwrite.
 class OpenedProcess {
 public:
-    OpenedProcess(ProcessPort& port, ProcessHandle handle, WriteJournal* journal = nullptr)
-        : port_(port), handle_(handle), journal_(journal) {}
+    enum class Owner { Call, Command };
+    OpenedProcess(ProcessPort& port, ProcessHandle handle, WriteJournal* journal = nullptr, Owner owner = Owner::Call)
+        : port_(port), handle_(handle), journal_(journal), owner_(owner) {}
     ~OpenedProcess() {
-        if (handle_ != 0) port_.closeProcess(handle_);
+        if (handle_ != 0 && owner_ == Owner::Call) port_.closeProcess(handle_);
     }
     OpenedProcess(const OpenedProcess&) = delete;
     OpenedProcess& operator=(const OpenedProcess&) = delete;
@@ -56,6 +57,7 @@ private:
     ProcessPort& port_;
     ProcessHandle handle_;
     WriteJournal* journal_;
+    Owner owner_;
 };
 
 std::uint32_t littleEndian(const std::uint8_t* bytes, int count) {
@@ -186,13 +188,23 @@ void writeValue(OpenedProcess& game, std::int32_t address, const Value& value, s
     }
 }
 
+// LFSpid opened for writing, or 0 when it cannot be opened or the handle reaches another process than the
+// one that started at LFSstart (a game restarted under the same id since the check).
+ProcessHandle openLinkedProcess(GameLink& link, ProcessAccess access) {
+    const ProcessHandle handle = link.process.openProcess(link.LFSpid, access);
+    if (handle == 0 || link.process.startOf(handle) == link.LFSstart) return handle;
+    link.process.closeProcess(handle);
+    return 0;
+}
+
 OpenedProcess openForWriting(GameLink& link) {
-    if (!link.journal) return OpenedProcess(link.process, link.process.openProcess(link.LFSpid, ProcessAccess::Write));
-    if (link.journal->places.empty()) {
+    if (!link.journal) return OpenedProcess(link.process, openLinkedProcess(link, ProcessAccess::Write));
+    if (link.commandProcess == 0) link.commandProcess = openLinkedProcess(link, ProcessAccess::ReadWrite);
+    if (link.commandProcess != 0 && link.journal->places.empty()) {
         link.journal->process = link.LFSpid;
         link.journal->processStart = link.LFSstart;
     }
-    return OpenedProcess(link.process, link.process.openProcess(link.LFSpid, ProcessAccess::ReadWrite), &*link.journal);
+    return OpenedProcess(link.process, link.commandProcess, &*link.journal, OpenedProcess::Owner::Command);
 }
 
 }  // namespace
@@ -261,6 +273,20 @@ void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8
         return;
     }
     game.write(address, bytes.data(), bytes.size());
+}
+
+void beginWriteCommand(GameLink& link) {
+    link.refusedWrites = 0;
+    link.journal.emplace();
+    link.commandProcess = 0;
+}
+
+WriteJournal endWriteCommand(GameLink& link) {
+    if (link.commandProcess != 0) link.process.closeProcess(link.commandProcess);
+    link.commandProcess = 0;
+    WriteJournal journal = link.journal ? std::move(*link.journal) : WriteJournal{};
+    link.journal.reset();
+    return journal;
 }
 
 bool reportRefusedWrites(GameLink& link) {

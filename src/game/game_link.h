@@ -2,7 +2,10 @@
 //
 // Every call looks the game up (or, for a write, uses the process id that the last read found), opens
 // the game's process with the least access it needs, moves 1 to 4 bytes, and closes the process again
-// before it returns. Failed platform calls are silent: a failed read leaves zeros. A value that cannot be
+// before it returns -- but for the writes of a user command, which open the game once, at the command's
+// first write, and go through that one handle until the command ends. A handle is written through only
+// when the process it reaches started when the editor's process did (asked of that very handle), so a
+// game restarted under the same id between the check and the open is never written. Failed platform calls are silent: a failed read leaves zeros. A value that cannot be
 // converted shows "Error: LFSapi.ReadANY" or "Error: LFSapi.WriteANY" and ends the call at once.
 //
 // Type codes: 1 unsigned byte, 2 signed 16-bit, 3 signed 32-bit, 4 32-bit float, 6 two-character text,
@@ -59,6 +62,9 @@ struct GameLink {
     int refusedWrites = 0;
     // While a user command runs, every write first keeps what it overwrites here.
     std::optional<WriteJournal> journal;
+    // While a user command runs: the game's process as its first write opened it (0 until then), for
+    // reading and writing; endWriteCommand closes it.
+    ProcessHandle commandProcess = 0;
     // Why the last read that found the game window could not open its process; None when it could (or
     // when there was no window). A game that refuses to be read is told apart from one without a car.
     OpenRefusal readRefusal = OpenRefusal::None;
@@ -68,6 +74,9 @@ struct GameLink {
 };
 
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);
+// A user command's writes: journalled from here on, through one handle to the game; the end closes it.
+void beginWriteCommand(GameLink& link);
+WriteJournal endWriteCommand(GameLink& link);
 // Writes only into the process LFSpid that started at LFSstart, and only while it still owns the game
 // window; otherwise nothing is written and the refusal is counted in refusedWrites.
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type);

@@ -32,7 +32,8 @@ struct ProcessIdentity {
 enum class OpenRefusal { None, AccessDenied, DeniedToAdministrator };
 
 // The least access a call needs: reading needs only VM read, writing VM write and operation; a write that
-// keeps what it overwrites (for Ctrl+Z) needs both.
+// keeps what it overwrites (for Ctrl+Z) needs both. A handle opened to write can also tell when its process
+// started (the limited query right), so that the process written is known to be the one checked.
 enum class ProcessAccess { Read, Write, ReadWrite };
 
 class ProcessPort {
@@ -46,6 +47,8 @@ public:
     virtual ProcessStart processStart(ProcessId pid) = 0;
     // A handle to the process, or 0 when it cannot be opened.
     virtual ProcessHandle openProcess(ProcessId pid, ProcessAccess access) = 0;
+    // When the opened process started (as processStart tells it of an id), 0 when it cannot be told.
+    virtual ProcessStart startOf(ProcessHandle process) = 0;
     // Why the last openProcess that gave 0 failed. A port whose opens never fail for want of rights keeps
     // the default.
     virtual OpenRefusal lastOpenRefusal() { return OpenRefusal::None; }

@@ -32,23 +32,35 @@ ProcessId Win32ProcessPort::windowProcessId(WindowHandle window) {
     return pid;
 }
 
+namespace {
+
+ProcessStart createdAt(HANDLE process) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return (static_cast<ProcessStart>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+}  // namespace
+
 ProcessStart Win32ProcessPort::processStart(ProcessId pid) {
     // The limited query right is granted even on a game that runs as administrator.
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process) return 0;
-    FILETIME created{}, exited{}, kernel{}, user{};
-    const BOOL got = GetProcessTimes(process, &created, &exited, &kernel, &user);
+    const ProcessStart start = createdAt(process);
     CloseHandle(process);
-    if (!got) return 0;
-    return (static_cast<ProcessStart>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return start;
 }
+
+ProcessStart Win32ProcessPort::startOf(ProcessHandle process) { return process ? createdAt(toHandle(process)) : 0; }
 
 ProcessHandle Win32ProcessPort::openProcess(ProcessId pid, ProcessAccess access) {
     DWORD rights = 0;
     switch (access) {
     case ProcessAccess::Read: rights = PROCESS_VM_READ; break;
-    case ProcessAccess::Write: rights = PROCESS_VM_WRITE | PROCESS_VM_OPERATION; break;
-    case ProcessAccess::ReadWrite: rights = PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION; break;
+    case ProcessAccess::Write: rights = PROCESS_VM_WRITE | PROCESS_VM_OPERATION | PROCESS_QUERY_LIMITED_INFORMATION; break;
+    case ProcessAccess::ReadWrite:
+        rights = PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION | PROCESS_QUERY_LIMITED_INFORMATION;
+        break;
     }
     HANDLE process = OpenProcess(rights, FALSE, pid);
     lastRefusal_ = OpenRefusal::None;

@@ -12,8 +12,9 @@ public:
     ProcessId windowProcessId(WindowHandle window) override;
     ProcessStart processStart(ProcessId pid) override;
     ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override;
+    ProcessStart startOf(ProcessHandle process) override;
     // Access denied to a program that is not elevated: the game runs as administrator. Denied to one that
-    // is: the process is protected.
+    // is: denied even to an administrator.
     OpenRefusal lastOpenRefusal() override { return lastRefusal_; }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
     void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;

@@ -33,6 +33,7 @@ public:
     OpenRefusal refusal = OpenRefusal::None;
     bool readFails = false;  // the process opens, but its memory cannot be read
     std::function<void()> onWrite;  // called after every write, e.g. to restart the game half-way
+    std::function<void()> afterStartQuery;  // called after processStart answers, e.g. to restart the game then
     std::map<std::uint32_t, std::uint8_t> memory;  // absent bytes read as 0
 
     // What was done to it.
@@ -50,7 +51,13 @@ public:
     ProcessId windowProcessId(WindowHandle window) override {
         return window == kWindow && windowPresent ? pid : 0;
     }
-    ProcessStart processStart(ProcessId id) override { return windowPresent && id == pid ? started : 0; }
+    ProcessStart processStart(ProcessId id) override {
+        const ProcessStart start = windowPresent && id == pid ? started : 0;
+        if (afterStartQuery) afterStartQuery();
+        return start;
+    }
+    // A handle stays with the process it opened: once the game has been restarted, it reaches nothing.
+    ProcessStart startOf(ProcessHandle process) override { return process == kHandle ? openedStart : 0; }
     ProcessHandle openProcess(ProcessId id, ProcessAccess access) override {
         ++opens;
         openAccess.push_back(access);
@@ -61,18 +68,20 @@ public:
         }
         if (openFails || id != pid || id == 0) return 0;
         ++openHandles;
+        openedPid = pid;
+        openedStart = started;
         return kHandle;
     }
     OpenRefusal lastOpenRefusal() override { return lastRefusal; }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
         ++reads;
-        if (process != kHandle || readFails) return false;
+        if (process != kHandle || readFails || !openedProcessRuns()) return false;
         auto* out = static_cast<std::uint8_t*>(buffer);
         for (std::size_t i = 0; i < count; ++i) out[i] = byteAt(address + static_cast<std::uint32_t>(i));
         return true;
     }
     void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
-        if (process != kHandle) return;
+        if (process != kHandle || !openedProcessRuns()) return;
         const auto* in = static_cast<const std::uint8_t*>(buffer);
         writes.push_back({address, std::vector<std::uint8_t>(in, in + count)});
         for (std::size_t i = 0; i < count; ++i) memory[address + static_cast<std::uint32_t>(i)] = in[i];
@@ -106,6 +115,10 @@ public:
     void loadCar(std::string_view code) {
         for (std::size_t i = 0; i < 3; ++i) memory[0x60EC00 + i] = i < code.size() ? static_cast<std::uint8_t>(code[i]) : 0;
     }
+    // The process the last open reached, known by its id and start.
+    ProcessId openedPid = 0;
+    ProcessStart openedStart = 0;
+    bool openedProcessRuns() const { return openedPid == pid && openedStart == started; }
     // Handles opened and not yet closed: must be 0 after every call of the game link.
     int openHandles = 0;
     OpenRefusal lastRefusal = OpenRefusal::None;

@@ -1,9 +1,11 @@
 // What every command that writes into the game shares: one that changed no byte leaves no history entry and
 // keeps Ctrl+Z's record as it was (so a repeated load cannot cost the way back), and a game restarted in the
 // middle of one gets nothing more of it.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/status_poll.h"
@@ -151,6 +153,33 @@ TEST_F(WriteCommandsTest, AGameRestartedInTheMiddleOfACommandGetsNothingMore) {
         EXPECT_EQ(game.openHandles, 0);
         game.started = 1000;
     }
+}
+
+// A command opens the game once, for reading and writing, and writes through that handle only when the
+// process it reaches is the one the editor loaded from -- asked of the handle itself, so that a game
+// restarted under the same id between the check and the open gets nothing.
+TEST_F(WriteCommandsTest, ACommandOpensTheGameOnceAndWritesOnlyTheProcessItChecked) {
+    view.fieldTexts[11] = "1100";
+    game.openAccess.clear();
+    Apply_btn_Click(state, view);
+    ASSERT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(std::count(game.openAccess.begin(), game.openAccess.end(), ProcessAccess::ReadWrite), 1);
+    EXPECT_EQ(std::count(game.openAccess.begin(), game.openAccess.end(), ProcessAccess::Write), 0);
+    EXPECT_EQ(game.openHandles, 0);
+
+    SetUp();
+    view.fieldTexts[11] = "1200";
+    bool restarted = false;
+    game.afterStartQuery = [&] {
+        if (!std::exchange(restarted, true)) game.started = 2000;  // right after the check has been answered
+    };
+    Apply_btn_Click(state, view);
+    game.afterStartQuery = nullptr;
+
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(game.writes.empty()) << "a process restarted under the same id was written";
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
+    EXPECT_EQ(game.openHandles, 0);
 }
 
 }  // namespace

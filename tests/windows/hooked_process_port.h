@@ -32,6 +32,7 @@ public:
         if (refusal) return 0;
         return real_.openProcess(pid, access);
     }
+    ProcessStart startOf(ProcessHandle process) override { return real_.startOf(process); }
     OpenRefusal lastOpenRefusal() override { return refusal ? *refusal : real_.lastOpenRefusal(); }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
         return real_.readMemory(process, address, buffer, count);
