@@ -5,8 +5,9 @@
 // before it returns -- but for the writes of a user command, which open the game once, at the command's
 // first write, and go through that one handle until the command ends. A handle is written through only
 // when the process it reaches started when the editor's process did (asked of that very handle), so a
-// game restarted under the same id between the check and the open is never written. Failed platform calls are silent: a failed read leaves zeros. A value that cannot be
-// converted shows "Error: LFSapi.ReadANY" or "Error: LFSapi.WriteANY" and ends the call at once.
+// game restarted under the same id between the check and the open is never written. Failed platform calls
+// are silent: a failed read leaves zeros. A value that cannot be converted shows "Error: LFSapi.ReadANY" or
+// "Error: LFSapi.WriteANY" and ends the call at once.
 //
 // Type codes: 1 unsigned byte, 2 signed 16-bit, 3 signed 32-bit, 4 32-bit float, 6 two-character text,
 // 7/8/9 one/two/four bytes as upper-case hexadecimal text in memory order. Code 5 is unsupported.
