@@ -198,5 +198,31 @@ TEST(PerMonitorDpi, PagesBuiltAfterTheMoveAreBuiltAtTheNewDpi) {
     expectSameLook(moving.look(), started.look(), "pages built at 120 dpi");
 }
 
+// Before a move the system asks which outer size the window takes at the new DPI, and then suggests a
+// rectangle of that size: the answer is the size of a window started there, and the suggestion is taken
+// as it stands, so that a window at the edge between two monitors does not flip between them.
+TEST(PerMonitorDpi, TheSizeAnsweredBeforeAMoveIsTheSizeTheWindowTakes) {
+    constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
+    Editor moving(96);
+    ASSERT_TRUE(moving.open());
+    Editor started(144);
+    ASSERT_TRUE(started.open());
+    const SIZE there = started.look().outer;
+
+    SIZE answered{0, 0};
+    EXPECT_TRUE(SendMessageW(moving.window.hwnd(), kGetDpiScaledSize, 144, reinterpret_cast<LPARAM>(&answered)));
+    EXPECT_EQ(answered.cx, there.cx);
+    EXPECT_EQ(answered.cy, there.cy);
+
+    moveToMonitor(moving.window.hwnd(), 144, {700, 40, 700 + answered.cx, 40 + answered.cy});
+    RECT outer;
+    GetWindowRect(moving.window.hwnd(), &outer);
+    EXPECT_EQ(outer.left, 700);
+    EXPECT_EQ(outer.top, 40);
+    EXPECT_EQ(outer.right - outer.left, there.cx);
+    EXPECT_EQ(outer.bottom - outer.top, there.cy);
+    expectSameLook(moving.look(), started.look(), "moved to 144 dpi after the system asked");
+}
+
 }  // namespace
 }  // namespace morvaine::win

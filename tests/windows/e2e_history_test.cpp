@@ -36,6 +36,7 @@ constexpr int kFrontRimWidth = 24;
 constexpr int kEnginePage = 0;
 constexpr int kChassisPage = 1;
 constexpr int kPresetsPage = 3;
+constexpr int kDefaultPage = 4;
 
 std::string utf8(const wchar_t* text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -187,23 +188,35 @@ TEST_F(E2EHistory, ComparingWithTheFactoryListsExactlyTheChangedFieldsAndItsLoad
     ASSERT_TRUE(compare().isOpen());
     HWND list = compare().list();
     EXPECT_EQ(wideText(compare().hwnd()), "Compare with Factory values");
-    EXPECT_EQ(wideText(compare().line()), "7 of 25 fields differ");
+    // The Apply's nine car-type values are compared too: all but record 5's 1000 at offset 0x14 differ
+    // from the factory's.
+    EXPECT_EQ(wideText(compare().line()), "15 of 34 fields differ");
     EXPECT_EQ(columnTitles(list), (std::vector<std::string>{"Field", "Game", "Factory values"}));
-    EXPECT_EQ(rows(list), (Rows{{"General Power", "0.8543", "0.8543"},
-                                {"PowerCurve", "0.5625", "0.5625"},
+    EXPECT_EQ(rows(list), (Rows{{"General Power", "0.8543", "0.8543475"},
+                                {"PowerCurve", "0.5625", "0.5625002"},
                                 {"Weight", "1000", "14.1"},
                                 {"MaxGears", "8", "7"},
-                                {"EnginePos  (F/R)", "1.1714", "1.1714"},
+                                {"EnginePos  (F/R)", "1.1714", "1.1714288"},
                                 {"Rear rim width (m)", "0.205", "0.1905"},
-                                {"Front rim width (m)", "0.17", "0.1778"}}));
+                                {"Front rim width (m)", "0.17", "0.1778"},
+                                {"Car type record 2, offset 0x0F", "8", "7"},
+                                {"Car type record 2, offset 0x13", "12", "4"},
+                                {"Car type record 2, offset 0x18", "12000", "2000"},
+                                {"Car type record 3, offset 0x13", "12", "4"},
+                                {"Car type record 3, offset 0x18", "12000", "2000"},
+                                {"Car type record 4, offset 0x14", "1000", "2000"},
+                                {"Car type record 4, offset 0x18", "12000", "3000"},
+                                {"Car type record 5, offset 0x18", "12000", "8000"}}));
 
     // Load is "Default Selected Car": the car as it was; the window then has nothing left to list.
     press(compare().button(win::CompareWindow::Load));
 
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(everythingWritable(), factory);
-    EXPECT_EQ(wideText(compare().line()), "0 of 25 fields differ");
+    EXPECT_EQ(wideText(compare().line()), "0 of 34 fields differ");
     EXPECT_TRUE(rows(list).empty());
+    EXPECT_EQ(wideText(compare().note()), "No field differs");
+    EXPECT_FALSE(IsWindowEnabled(compare().button(win::CompareWindow::Load)));
 }
 
 TEST_F(E2EHistory, APresetIsComparedFromTheLoadDialogAndAPresetOfAnotherCarGetsTheLoadMessage) {
@@ -307,7 +320,10 @@ TEST_F(E2EHistory, TheWindowsTakeTheDialogKeysAndNeverCtrlZ) {
     pumpLoop([&] { return GetForegroundWindow() == historyWindow().hwnd(); });
     ASSERT_EQ(GetFocus(), historyWindow().list());
 
+    // The box that shows the selected entry's changes whole comes first, then the buttons.
     typeKey(VK_TAB, [&] { return GetFocus() != historyWindow().list(); });
+    EXPECT_EQ(GetFocus(), historyWindow().details());
+    typeKey(VK_TAB, [&] { return GetFocus() != historyWindow().details(); });
     EXPECT_EQ(GetFocus(), historyWindow().button(win::HistoryWindow::Compare));
     typeKey(VK_RETURN, [&] { return compare().isOpen(); });
 
@@ -329,6 +345,147 @@ TEST_F(E2EHistory, TheWindowsTakeTheDialogKeysAndNeverCtrlZ) {
 
     typeKey(VK_ESCAPE, [&] { return !historyWindow().isOpen(); });
     EXPECT_FALSE(historyWindow().isOpen());
+}
+
+// What would change nothing is not offered: the history's Restore while the game holds the entry's values,
+// and Compare's Load while no field differs, where the list says so.
+TEST_F(E2EHistory, ARestoreOrALoadThatWouldChangeNothingIsNotOffered) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    pressPage(kPresetsPage);
+    press(window.control(Role::ShowHistory));
+    HWND list = historyWindow().list();
+    ASSERT_EQ(rows(list).size(), 1u);
+    selectRow(list, 0);
+    EXPECT_TRUE(IsWindowEnabled(historyWindow().button(win::HistoryWindow::Compare)));
+    EXPECT_FALSE(IsWindowEnabled(historyWindow().button(win::HistoryWindow::Restore)));
+
+    applyOnPage(kEnginePage, {{kBoost, "1.75"}});
+    ASSERT_EQ(rows(list).size(), 2u);
+    selectRow(list, 1);
+    EXPECT_TRUE(IsWindowEnabled(historyWindow().button(win::HistoryWindow::Restore)));
+    selectRow(list, 0);
+    EXPECT_FALSE(IsWindowEnabled(historyWindow().button(win::HistoryWindow::Restore)));
+
+    const std::string before = everythingWritable();
+    const int writes = port.writes();
+    press(historyWindow().button(win::HistoryWindow::Compare));
+    ASSERT_TRUE(compare().isOpen());
+    EXPECT_EQ(wideText(compare().line()), "0 of 25 fields differ");
+    EXPECT_FALSE(shown(compare().list()));
+    EXPECT_TRUE(shown(compare().note()));
+    EXPECT_EQ(wideText(compare().note()), "No field differs");
+    EXPECT_FALSE(IsWindowEnabled(compare().button(win::CompareWindow::Load)));
+    EXPECT_EQ(port.writes(), writes);
+    EXPECT_EQ(everythingWritable(), before);
+}
+
+// A held key presses a button once: its auto-repeats are not presses. Default Selected Car stays enabled
+// after it has written, so every press it took would write the car again.
+TEST_F(E2EHistory, AHeldEnterOrSpacePressesAButtonOnce) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    pressPage(kDefaultPage);
+    ShowWindow(window.hwnd(), SW_SHOW);
+    SetForegroundWindow(window.hwnd());
+    pumpLoop([&] { return GetForegroundWindow() == window.hwnd(); });
+    HWND button = window.control(Role::DefaultCar);
+    for (const WORD key : {WORD{VK_RETURN}, WORD{VK_SPACE}}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Space");
+        SetFocus(button);
+        pumpLoop([&] { return GetFocus() == button; });
+        ASSERT_EQ(GetFocus(), button);
+        const int before = port.writes();
+        keys({{key, true}, {key, false}});
+        pumpLoop([&] { return port.writes() > before; });
+        pumpLoop([] { return false; }, 10);
+        const int once = port.writes() - before;
+        ASSERT_GT(once, 0);
+
+        const int held = port.writes();
+        keys({{key, true}, {key, true}, {key, true}, {key, true}, {key, false}});
+        pumpLoop([&] { return port.writes() > held; });
+        pumpLoop([] { return false; }, 20);
+        EXPECT_EQ(port.writes() - held, once);
+    }
+}
+
+// The selected entry's changes are read whole in the box below the list, one a line; the columns need no
+// sideways scrolling, in either window.
+TEST_F(E2EHistory, TheSelectedEntrysChangesAreReadWholeAndNoListScrollsSideways) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}, {kMaxGears, "8"}});
+    applyOnPage(kEnginePage, {{kBoost, "1.75"}, {kGeneralPower, "0.9"}, {kPowerCurve, "0.6"}, {kEnginePosX, "1.2"}});
+    pressPage(kPresetsPage);
+    press(window.control(Role::ShowHistory));
+    press(window.control(Role::CompareFactory));
+    ASSERT_TRUE(historyWindow().isOpen());
+    ASSERT_TRUE(compare().isOpen());
+
+    EXPECT_EQ(wideText(historyWindow().detailsLabel()), "Changes of the selected entry:");
+    EXPECT_EQ(wideText(historyWindow().details()),
+              "Boost 1 \u2192 1.75\r\nGeneral Power 0.8543 \u2192 0.9\r\nPowerCurve 0.5625 \u2192 0.6\r\n"
+              "EnginePos  (F/R) 1.1714 \u2192 1.2");
+    selectRow(historyWindow().list(), 1);
+    EXPECT_EQ(wideText(historyWindow().details()), "Weight 14.1 \u2192 1000\r\nMaxGears 7 \u2192 8");
+
+    for (HWND list : {historyWindow().list(), compare().list()}) {
+        ASSERT_TRUE(shown(list));
+        EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0);
+    }
+}
+
+// Each owned window draws with a font of its own: the main window's move to a monitor of another scale
+// deletes none they use, and their own move lays them out at the new scale. The default GUI font is 8 pt:
+// 11 pixels high at 96 dpi, 16 at 144, where the standard 75 x 23 button is 113 x 35.
+TEST_F(E2EHistory, TheOwnedWindowsKeepTheirFontsAndFollowTheirOwnScale) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    pressPage(kPresetsPage);
+    press(window.control(Role::ShowHistory));
+    press(window.control(Role::CompareFactory));
+    ASSERT_TRUE(historyWindow().isOpen());
+    ASSERT_TRUE(compare().isOpen());
+    auto fontHeight = [](HWND h) {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+        LOGFONTW lf{};
+        return font && GetObjectW(font, sizeof lf, &lf) ? lf.lfHeight : 0;
+    };
+    const win::CompanionWindow* owned[] = {&historyWindow(), &compare()};
+
+    RECT mainSuggested{500, 100, 500 + 330, 100 + 620};
+    SendMessageW(window.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&mainSuggested));
+    pump();
+    for (const win::CompanionWindow* w : owned) {
+        for (HWND h : {w->list(), w->line(), w->note(), w->button(0), w->button(1)}) EXPECT_EQ(fontHeight(h), -11);
+    }
+
+    // Client areas of at least 8400 x 6300 and 6600 x 5100 twips (Wine draws every frame at the system's
+    // scale, a little thinner than the one asked for), laid out from a margin of 8 pixels at 96 dpi.
+    const SIZE clientAt144[] = {{840, 630}, {660, 510}};
+    for (int i = 0; i < 2; ++i) {
+        const win::CompanionWindow* w = owned[i];
+        RECT suggested{20 + 40 * i, 30, 20 + 40 * i + 900, 30 + 700};
+        SendMessageW(w->hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        pump();
+        EXPECT_EQ(w->dpi(), 144);
+        for (HWND h : {w->list(), w->line(), w->button(0), w->button(1)}) EXPECT_EQ(fontHeight(h), -16);
+        RECT client, outer, button;
+        GetClientRect(w->hwnd(), &client);
+        GetWindowRect(w->hwnd(), &outer);
+        GetWindowRect(w->button(0), &button);
+        EXPECT_GE(client.right, clientAt144[i].cx);
+        EXPECT_GE(client.bottom, clientAt144[i].cy);
+        RECT list;
+        GetWindowRect(w->list(), &list);
+        MapWindowPoints(HWND_DESKTOP, w->hwnd(), reinterpret_cast<POINT*>(&list), 2);
+        EXPECT_EQ(list.left, 12);
+        EXPECT_EQ(list.right, client.right - 12);
+        EXPECT_EQ(outer.left, suggested.left);
+        EXPECT_EQ(outer.top, suggested.top);
+        EXPECT_EQ(button.right - button.left, 113);
+        EXPECT_EQ(button.bottom - button.top, 35);
+    }
 }
 
 }  // namespace

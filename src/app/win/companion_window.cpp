@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/win/control_builder.h"
 #include "app/win/window_frame.h"
 
 namespace morvaine::win {
@@ -14,15 +15,32 @@ namespace {
 constexpr wchar_t kCompanionClass[] = L"MorvaineCompanion";
 constexpr int kFirstButtonId = 100;
 constexpr int kListId = 90;
-// In twips: 8 pixels of margin, the standard 75 x 23 button, a line of the 8-point font with room to spare.
+constexpr int kDetailsId = 91;
+// In twips: 8 pixels of margin, the standard 75 x 23 button, a line of the 8-point font with room to spare,
+// and a details box of four such lines.
 constexpr int kMargin = 120;
 constexpr int kGap = 105;
 constexpr int kButtonWidth = 1125;
 constexpr int kButtonHeight = 345;
 constexpr int kLineHeight = 285;
+constexpr int kDetailsHeight = 900;
 constexpr int kHeaderMargins = 270;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+// The details box is a multi-line edit, which asks the dialog keys for itself: Tab, Enter and Escape then
+// move on, press the default button and close, as they do everywhere else in the window.
+LRESULT CALLBACK detailsProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, detailsProc, id);
+    const LRESULT result = DefSubclassProc(h, msg, wParam, lParam);
+    if (msg == WM_GETDLGCODE) return result & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+    return result;
+}
+
+bool isButtonControl(HWND h) {
+    wchar_t name[16] = {};
+    return GetClassNameW(h, name, 16) && lstrcmpiW(name, L"Button") == 0;
+}
 
 }  // namespace
 
@@ -43,6 +61,13 @@ std::string narrow(std::wstring_view utf16) {
     return text;
 }
 
+bool isHeldButtonKey(HWND window, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || (msg.lParam & (LPARAM{1} << 30)) == 0) return false;
+    if (!window || (msg.hwnd != window && !IsChild(window, msg.hwnd))) return false;
+    if (msg.wParam == VK_RETURN) return true;
+    return msg.wParam == VK_SPACE && isButtonControl(msg.hwnd);
+}
+
 CompanionWindow::~CompanionWindow() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
@@ -53,7 +78,16 @@ void CompanionWindow::close() {
 
 bool CompanionWindow::preTranslate(MSG& msg) {
     if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+    if (isHeldButtonKey(hwnd_, msg)) return true;
     return IsDialogMessageW(hwnd_, &msg) != FALSE;
+}
+
+RECT CompanionWindow::outerAt(int dpi, int left, int top) const {
+    auto at = [dpi](int twips) { return MulDiv(twips, dpi, 1440); };
+    RECT outer = windowRectForClient({0, 0, at(clientTwips_.cx), at(clientTwips_.cy)}, kStyle, kExStyle,
+                                     static_cast<UINT>(dpi));
+    OffsetRect(&outer, left - outer.left, top - outer.top);
+    return outer;
 }
 
 bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
@@ -64,9 +98,13 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
         return true;
     }
     look_ = look;
+    dpi_ = look.dpi > 0 ? look.dpi : 96;
     lineAtTop_ = frame.lineAtTop;
     lineEmpty_ = true;  // the line starts without text
     defaultButton_ = frame.defaultButton;
+    lastColumnMayBeCut_ = frame.lastColumnMayBeCut;
+    clientTwips_ = {frame.width, frame.height};
+    scaledSizeDpi_ = 0;
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -80,8 +118,7 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     }
 
     // Beside the main window, on its right, while that stays on the screen; over it otherwise.
-    RECT outer = windowRectForClient({0, 0, px(frame.width), px(frame.height)}, kStyle, kExStyle,
-                                     static_cast<UINT>(look.dpi));
+    const RECT outer = outerAt(dpi_, 0, 0);
     RECT owner{};
     GetWindowRect(look.owner, &owner);
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -96,8 +133,14 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     CreateWindowExW(kExStyle, kCompanionClass, title.c_str(), kStyle, left, top, width, height, look.owner, nullptr,
                     look.instance, this);
     if (!hwnd_) return false;
+    // Placed on another monitor than its owner's, the window takes that monitor's scale.
+    if (const int own = static_cast<int>(dpiOfWindow(hwnd_)); look.owner && own != static_cast<int>(dpiOfWindow(look.owner))) {
+        dpi_ = own;
+        const RECT there = outerAt(dpi_, left, top);
+        SetWindowPos(hwnd_, nullptr, there.left, there.top, there.right - there.left, there.bottom - there.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
-    auto setFont = [&](HWND h) { SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(look.font), FALSE); };
     const HMENU listId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId));
     line_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0,
                             0, hwnd_, nullptr, look.instance, nullptr);
@@ -108,9 +151,20 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     // The note takes the list's place; it is hidden while the list is shown.
     note_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0,
                             0, 0, hwnd_, nullptr, look.instance, nullptr);
-    setFont(line_);
-    setFont(list_);
-    setFont(note_);
+    bool made = line_ && list_ && note_;
+    if (!frame.detailsLabel.empty()) {
+        // A label right before the box names it for a screen reader; the box is read-only text that wraps,
+        // which the keyboard reaches with Tab and a screen reader reads line by line.
+        detailsLabel_ = CreateWindowExW(0, L"STATIC", widen(frame.detailsLabel).c_str(),
+                                        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr,
+                                        look.instance, nullptr);
+        details_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
+                                       ES_AUTOVSCROLL,
+                                   0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDetailsId)),
+                                   look.instance, nullptr);
+        made = made && detailsLabel_ && details_ && SetWindowSubclass(details_, detailsProc, 0, 0);
+    }
     if (list_) {
         ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
         columnCount_ = 0;
@@ -134,18 +188,30 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
         HWND b = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0, 0, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + static_cast<int>(i))),
                                  look.instance, nullptr);
-        setFont(b);
+        made = made && b;
         buttons_.push_back(b);
     }
-    if (!line_ || !list_ || !note_ || std::find(buttons_.begin(), buttons_.end(), nullptr) != buttons_.end()) {
+    if (!made) {
         DestroyWindow(hwnd_);
         return false;
     }
+    useFont(makeGuiFont(dpi_));
     layout();
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     SetFocus(list_);
     return true;
+}
+
+// Every control takes the font; the one it had is deleted only then.
+void CompanionWindow::useFont(Font font) {
+    HFONT f = font ? font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    auto give = [f](HWND h) {
+        if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    };
+    for (HWND h : {line_, list_, note_, detailsLabel_, details_}) give(h);
+    for (HWND b : buttons_) give(b);
+    font_ = std::move(font);
 }
 
 LRESULT CALLBACK CompanionWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -158,9 +224,11 @@ LRESULT CALLBACK CompanionWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam,
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = self->list_ = self->line_ = self->note_ = nullptr;
+        self->hwnd_ = self->list_ = self->line_ = self->note_ = self->detailsLabel_ = self->details_ = nullptr;
         self->buttons_.clear();
         self->focusBeforeDeactivation_ = nullptr;
+        // The controls are gone, and the font with them.
+        self->font_.reset();
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     return self->handle(msg, wParam, lParam);
@@ -168,12 +236,29 @@ LRESULT CALLBACK CompanionWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam,
 
 LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_SIZE: layout(); return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) {
+            rememberSize();
+            layout();
+        }
+        return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         info->ptMinTrackSize = {px(4 * kButtonWidth), px(8 * kButtonHeight)};
         return 0;
     }
+    case kWmGetDpiScaledSize: {
+        // The size this window takes at that DPI, so that the rectangle the system then suggests is that size.
+        const int dpi = static_cast<int>(wParam);
+        if (dpi <= 0) return FALSE;
+        const RECT outer = outerAt(dpi, 0, 0);
+        auto* size = reinterpret_cast<SIZE*>(lParam);
+        size->cx = outer.right - outer.left;
+        size->cy = outer.bottom - outer.top;
+        scaledSizeDpi_ = dpi;
+        return TRUE;
+    }
+    case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case DM_GETDEFID: {
         // Enter presses the focused button, or else the default one.
         HWND focus = GetFocus();
@@ -197,8 +282,10 @@ LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->hwndFrom == list_ && header->code == LVN_ITEMCHANGED) {
+            // A row chosen or left; a change of its text or of the focus alone is none.
             const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-            if (change->uChanged & LVIF_STATE) onSelectionChanged();
+            if ((change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED))
+                onSelectionChanged();
         }
         return 0;
     }
@@ -215,6 +302,29 @@ LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+// A size the user gives the window is kept in twips; a size this window made from its twips leaves them.
+void CompanionWindow::rememberSize() {
+    RECT client;
+    if (!GetClientRect(hwnd_, &client)) return;
+    if (client.right != px(clientTwips_.cx)) clientTwips_.cx = MulDiv(client.right, 1440, dpi_);
+    if (client.bottom != px(clientTwips_.cy)) clientTwips_.cy = MulDiv(client.bottom, 1440, dpi_);
+}
+
+// On a monitor of another scale: the font made for it, then the size the twips give there, at the place the
+// system suggests (the whole rectangle when the system asked this window for its size first), and the
+// controls laid out again.
+void CompanionWindow::onDpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0 || !hwnd_) return;
+    dpi_ = dpi;
+    useFont(makeGuiFont(dpi));
+    const RECT outer = scaledSizeDpi_ == dpi ? suggested : outerAt(dpi, suggested.left, suggested.top);
+    scaledSizeDpi_ = 0;
+    SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    layout();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CompanionWindow::pressDefault() {
@@ -234,17 +344,25 @@ void CompanionWindow::layout() {
     const int width = std::max<int>(0, client.right - 2 * margin);
     const int buttonsTop = client.bottom - margin - buttonHeight;
 
+    // From the top: the line when it leads; from the buttons up: the line below the list while it says
+    // something, then the details box under its label; the list takes what is left.
     int listTop = margin;
-    int listBottom = buttonsTop - gap;
+    int bottom = buttonsTop - gap;
     if (lineAtTop_) {
         MoveWindow(line_, margin, margin, width, lineHeight, TRUE);
         listTop += lineHeight + gap;
     } else if (!lineEmpty_) {
-        listBottom -= lineHeight + gap;
-        MoveWindow(line_, margin, listBottom + gap, width, lineHeight, TRUE);
+        MoveWindow(line_, margin, bottom - lineHeight, width, lineHeight, TRUE);
+        bottom -= lineHeight + gap;
     }
     ShowWindow(line_, lineAtTop_ || !lineEmpty_ ? SW_SHOWNA : SW_HIDE);
-    const int listHeight = std::max(0, listBottom - listTop);
+    if (details_) {
+        const int detailsHeight = px(kDetailsHeight);
+        MoveWindow(details_, margin, bottom - detailsHeight, width, detailsHeight, TRUE);
+        MoveWindow(detailsLabel_, margin, bottom - detailsHeight - lineHeight, width, lineHeight, TRUE);
+        bottom -= detailsHeight + lineHeight + gap;
+    }
+    const int listHeight = std::max(0, bottom - listTop);
     MoveWindow(list_, margin, listTop, width, listHeight, TRUE);
     MoveWindow(note_, margin, listTop, width, listHeight, TRUE);
 
@@ -255,6 +373,37 @@ void CompanionWindow::layout() {
         MoveWindow(b, left, buttonsTop, buttonWidth, buttonHeight, TRUE);
         left += buttonWidth + gap;
     }
+    fitColumns();
+}
+
+// Wine measures a column's title a few pixels short, so the title's own width, with the header's margins,
+// is the least a column gets.
+int CompanionWindow::columnTitleWidth(int column) const {
+    return ListView_GetStringWidth(list_, columnTitles_[static_cast<std::size_t>(column)].c_str()) + px(kHeaderMargins);
+}
+
+// Each column as wide as its widest text or its title; the last one then reaches the list's right edge, so
+// that the list scrolls sideways only when the texts do not fit (or, where the details box shows the last
+// column's text whole, never past the titles).
+void CompanionWindow::fitColumns() {
+    if (!list_ || columnCount_ == 0) return;
+    const int last = columnCount_ - 1;
+    std::vector<int> widths;
+    for (int c = 0; c < columnCount_; ++c) {
+        ListView_SetColumnWidth(list_, c, LVSCW_AUTOSIZE);
+        widths.push_back(std::max(ListView_GetColumnWidth(list_, c), columnTitleWidth(c)));
+    }
+    // The width there is once the last column no longer makes the list scroll sideways.
+    ListView_SetColumnWidth(list_, last, columnTitleWidth(last));
+    int others = 0;
+    for (int c = 0; c < last; ++c) {
+        ListView_SetColumnWidth(list_, c, widths[static_cast<std::size_t>(c)]);
+        others += widths[static_cast<std::size_t>(c)];
+    }
+    RECT client;
+    GetClientRect(list_, &client);
+    const int least = lastColumnMayBeCut_ ? columnTitleWidth(last) : widths[static_cast<std::size_t>(last)];
+    ListView_SetColumnWidth(list_, last, std::max<int>(least, client.right - others));
 }
 
 void CompanionWindow::setTitle(std::string_view text) {
@@ -281,6 +430,7 @@ void CompanionWindow::setColumnTitle(int column, std::string_view text) {
     c.mask = LVCF_TEXT;
     c.pszText = wide.data();
     ListView_SetColumn(list_, column, &c);
+    fitColumns();
 }
 
 void CompanionWindow::setRows(const std::vector<std::vector<std::string>>& rows, std::string_view note) {
@@ -299,13 +449,7 @@ void CompanionWindow::setRows(const std::vector<std::vector<std::string>>& rows,
             else ListView_SetItem(list_, &item);
         }
     }
-    // Each column as wide as its widest text or its title. Wine measures the title a few pixels short, so
-    // the title's own width, with the header's margins, is the least a column gets.
-    for (int c = 0; c < columnCount_; ++c) {
-        ListView_SetColumnWidth(list_, c, LVSCW_AUTOSIZE_USEHEADER);
-        const int title = ListView_GetStringWidth(list_, columnTitles_[static_cast<std::size_t>(c)].c_str()) + px(kHeaderMargins);
-        if (ListView_GetColumnWidth(list_, c) < title) ListView_SetColumnWidth(list_, c, title);
-    }
+    fitColumns();
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
 
@@ -317,6 +461,19 @@ void CompanionWindow::setRows(const std::vector<std::vector<std::string>>& rows,
     }
     ShowWindow(note_, noted ? SW_SHOWNA : SW_HIDE);
     ShowWindow(list_, noted ? SW_HIDE : SW_SHOWNA);
+}
+
+// Line breaks as an edit box shows them.
+void CompanionWindow::setDetails(std::string_view text) {
+    if (!details_) return;
+    std::wstring shown;
+    wchar_t previous = 0;
+    for (wchar_t c : widen(text)) {
+        if (c == L'\n' && previous != L'\r') shown += L'\r';
+        shown += c;
+        previous = c;
+    }
+    SetWindowTextW(details_, shown.c_str());
 }
 
 int CompanionWindow::selectedRow() const {

@@ -1,8 +1,11 @@
 // The frame the compare and the history windows share: a window of its own, owned by the main window, with
-// one line of text, a report-view list and a row of push buttons, in the main window's GUI font and scaled
-// by its DPI. It takes the dialog keys through preTranslate (the main window's message loop calls it):
-// Tab moves, Enter presses the focused button or else the default one, Escape closes. Its texts are UTF-8.
-// Nothing here knows what the rows mean; a window built on it fills them and reacts to its buttons.
+// one line of text, a report-view list, optionally a box that shows the selected row in full, and a row of
+// push buttons. It owns the font it draws with and follows its own DPI: it opens at its owner's (or at its
+// monitor's, when that differs) and, moved to a monitor of another scale, lays itself out again from its
+// twips with a font made for the new DPI, exactly as a window opened there. It takes the dialog keys through
+// preTranslate (the main window's message loop calls it): Tab moves, Enter presses the focused button or
+// else the default one, Escape closes, and a held key presses a button once. Its texts are UTF-8. Nothing
+// here knows what the rows mean; a window built on it fills them and reacts to its buttons.
 #pragma once
 
 #include <windows.h>
@@ -12,19 +15,25 @@
 #include <string_view>
 #include <vector>
 
+#include "app/win/gdi_handles.h"
+
 namespace morvaine::win {
 
 // What an owned window takes from the main window.
 struct CompanionLook {
     HWND owner = nullptr;
     HINSTANCE instance = nullptr;
-    int dpi = 96;
-    HFONT font = nullptr;  // the main window's GUI font, built for its DPI
+    int dpi = 96;  // the owner's
 };
 
 // UTF-8 to UTF-16 and back; an invalid sequence becomes U+FFFD.
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
+
+// A key held down presses a button once: true for an auto-repeat of Enter (which presses the focused or the
+// default button) aimed at `window` or a control in it, and of Space on a button. The message loop swallows
+// it; typing keeps its repeats (Space in a box).
+bool isHeldButtonKey(HWND window, const MSG& msg);
 
 class CompanionWindow {
 public:
@@ -35,10 +44,14 @@ public:
 
     bool isOpen() const { return hwnd_ != nullptr; }
     HWND hwnd() const { return hwnd_; }
+    int dpi() const { return dpi_; }
     HWND list() const { return list_; }
     // The line of text, and the note that stands in the list's place while there is nothing to list.
     HWND line() const { return line_; }
     HWND note() const { return note_; }
+    // The read-only box that shows the selected row in full, and its label; nullptr in a window without.
+    HWND details() const { return details_; }
+    HWND detailsLabel() const { return detailsLabel_; }
     // The buttons in their order, or nullptr.
     HWND button(std::size_t index) const { return index < buttons_.size() ? buttons_[index] : nullptr; }
 
@@ -55,6 +68,11 @@ protected:
         bool lineAtTop;
         int width;   // of the client area, in twips
         int height;
+        // The label of the details box below the list; none without one.
+        std::string_view detailsLabel = {};
+        // The last column may end at the list's edge, cut, instead of making the list scroll sideways: the
+        // details box shows the whole text.
+        bool lastColumnMayBeCut = false;
     };
 
     // Creates the window and shows it, or brings the open one to the front. False when it cannot be made.
@@ -62,9 +80,10 @@ protected:
     void setTitle(std::string_view text);
     void setLine(std::string_view text);
     void setColumnTitle(int column, std::string_view text);
-    // The rows, one text per column, each column then as wide as its texts or its title. A note that is not
-    // empty stands in the list's place instead.
+    // The rows, one text per column; the columns are then sized to their texts and the list's width. A note
+    // that is not empty stands in the list's place instead.
     void setRows(const std::vector<std::vector<std::string>>& rows, std::string_view note = {});
+    void setDetails(std::string_view text);
     // The selected row, or -1.
     int selectedRow() const;
     void selectRow(int row);
@@ -77,20 +96,36 @@ private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void layout();
+    void fitColumns();
+    void rememberSize();
+    void useFont(Font font);
+    void onDpiChanged(int dpi, const RECT& suggested);
+    // The outer rectangle of the window at this DPI with its top-left corner at (left, top).
+    RECT outerAt(int dpi, int left, int top) const;
     void pressDefault();
-    int px(int twips) const { return MulDiv(twips, look_.dpi, 1440); }
+    int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
+    int columnTitleWidth(int column) const;
 
     HWND hwnd_ = nullptr;
     HWND list_ = nullptr;
     HWND line_ = nullptr;
     HWND note_ = nullptr;
+    HWND detailsLabel_ = nullptr;
+    HWND details_ = nullptr;
     std::vector<HWND> buttons_;
     std::size_t defaultButton_ = 0;
     bool lineAtTop_ = true;
     bool lineEmpty_ = false;
+    bool lastColumnMayBeCut_ = false;
     int columnCount_ = 0;
     std::vector<std::wstring> columnTitles_;
     CompanionLook look_;
+    int dpi_ = 96;
+    Font font_;
+    // The client area in twips: what the frame asks for, or what the user sized it to. A new DPI makes the
+    // same twips, so a window moved to a monitor looks like one opened there.
+    SIZE clientTwips_{};
+    int scaledSizeDpi_ = 0;  // the DPI whose outer size the system asked for last (WM_GETDPISCALEDSIZE)
     HWND focusBeforeDeactivation_ = nullptr;
 };
 

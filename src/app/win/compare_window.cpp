@@ -12,6 +12,9 @@ namespace {
 constexpr auto kColumns = std::to_array<std::string_view>({"Field", "Game", "<source>"});
 constexpr auto kButtons = std::to_array<std::string_view>({"Load", "Close"});
 constexpr int kSourceColumn = 2;
+// In the list's place when there is no row to show.
+constexpr std::string_view kNothingDiffers = "No field differs";
+constexpr std::string_view kNothingCompared = "Nothing was compared.";
 
 }  // namespace
 
@@ -47,8 +50,9 @@ void CompareWindow::update(const Comparison& comparison) {
     std::vector<std::vector<std::string>> rows;
     for (const ComparisonRow& row : comparison.rows)
         rows.push_back({std::string(row.name), row.gameText, row.sourceText});
-    setRows(rows);
-    enableButton(Load, comparison.done());
+    setRows(rows, !rows.empty() ? std::string_view() : comparison.done() ? kNothingDiffers : kNothingCompared);
+    // A load that would change nothing is nothing to offer.
+    enableButton(Load, comparison.done() && !comparison.rows.empty());
 }
 
 void CompareWindow::onButton(std::size_t index) {

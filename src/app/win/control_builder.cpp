@@ -101,19 +101,26 @@ RECT Scale::pixels(const TwipRect& r) const {
     return {left, top, left + px(r.width), top + px(r.height)};
 }
 
+namespace {
+
+Font makeFont(int dpi, const wchar_t* face, int centipoints, bool italic, BYTE pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE) {
+    return Font(CreateFontW(-MulDiv(centipoints, dpi, 7200), 0, 0, 0, FW_NORMAL, italic, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitchAndFamily, face));
+}
+
+}  // namespace
+
+Font makeGuiFont(int dpi) {
+    LOGFONTW gui{};
+    if (!GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui)) return Font();
+    return makeFont(dpi, gui.lfFaceName, 800, false);
+}
+
 void LayoutFonts::build(int dpi) {
     auto make = [dpi](const wchar_t* face, int centipoints, bool italic, BYTE pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE) {
-        return Font(CreateFontW(-MulDiv(centipoints, dpi, 7200), 0, 0, 0, FW_NORMAL, italic, FALSE, FALSE,
-                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                pitchAndFamily, face));
+        return makeFont(dpi, face, centipoints, italic, pitchAndFamily);
     };
-    // The default GUI font is 8 pt of the system's dialog face; the stock object has that size only at
-    // 96 dpi, so it is made afresh for this one.
-    LOGFONTW gui{};
-    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui))
-        fonts_[static_cast<int>(FontRole::Gui)] = make(gui.lfFaceName, 800, false);
-    else
-        fonts_[static_cast<int>(FontRole::Gui)].reset();
+    fonts_[static_cast<int>(FontRole::Gui)] = makeGuiFont(dpi);
     fonts_[static_cast<int>(FontRole::Arial975)] = make(L"Arial", 975, false);
     fonts_[static_cast<int>(FontRole::Arial975Italic)] = make(L"Arial", 975, true);
     fonts_[static_cast<int>(FontRole::Arial9)] = make(L"Arial", 900, false);

@@ -28,12 +28,20 @@ int pageHolding(const ControlSpec& row);
 // Tooltips wrap at this width (300 pixels at 96 dpi).
 inline constexpr int kTooltipMaxWidthTwips = 4500;
 
+// WM_GETDPISCALEDSIZE (Windows 10 1703): the system asks a window that moves to a monitor of another scale
+// which outer size it will take there. The headers define it only for newer targets than this program's.
+inline constexpr UINT kWmGetDpiScaledSize = 0x02E4;
+
 // Twips to pixels at one DPI: pixels = twips x dpi / 1440.
 struct Scale {
     int dpi = 96;
     int px(int twips) const { return MulDiv(twips, dpi, 1440); }
     RECT pixels(const TwipRect& r) const;
 };
+
+// The default GUI font (8 pt of the system's dialog face) made for this DPI: the stock object has that
+// size only at 96 dpi. Null when it cannot be made.
+Font makeGuiFont(int dpi);
 
 // The layout's fonts at one DPI (point size x dpi / 72).
 class LayoutFonts {

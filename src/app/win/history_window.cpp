@@ -1,7 +1,11 @@
 #include "app/win/history_window.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
+
+#include "cardata/field_names.h"
+#include "game/car_catalogue.h"
 
 namespace morvaine::win {
 
@@ -9,6 +13,14 @@ namespace {
 
 constexpr auto kColumns = std::to_array<std::string_view>({"Time", "Command", "Changes"});
 constexpr auto kButtons = std::to_array<std::string_view>({"Compare", "Restore", "Close"});
+constexpr std::string_view kArrow = " \xE2\x86\x92 ";  // U+2192, as the Changes column writes it
+
+// The catalogue's index of a car code; the XFG's fields are named without "Rear".
+std::int16_t carOf(std::string_view code) {
+    for (std::size_t i = 0; i < kCatalogue.size(); ++i)
+        if (kCatalogue[i].code == code) return static_cast<std::int16_t>(i);
+    return 0;
+}
 
 }  // namespace
 
@@ -18,9 +30,25 @@ std::string skippedText(std::size_t skipped) {
     return std::to_string(skipped) + " damaged entries were skipped.";
 }
 
+std::string changeLines(const HistoryEntry& entry) {
+    if (entry.changes.empty()) return "no change";
+    const std::int16_t car = carOf(entry.carCode);
+    std::string text;
+    for (const FieldChange& change : entry.changes) {
+        if (!text.empty()) text += '\n';
+        text += fieldDisplayName(change.field, car);
+        text += ' ';
+        text += change.before;
+        text += kArrow;
+        text += change.after;
+    }
+    return text;
+}
+
 bool HistoryWindow::show(const CompanionLook& look, Content content) {
-    // Comparing is the harmless choice for Enter; Restore writes into the game.
-    const Frame frame{"History", kColumns, kButtons, Compare, false, 8400, 5400};
+    // Comparing is the harmless choice for Enter; Restore writes into the game. The Changes column may end
+    // cut at the list's edge: the box below shows the selected entry's changes whole.
+    const Frame frame{"History", kColumns, kButtons, Compare, false, 8400, 6300, "Changes of the selected entry:", true};
     if (!open(look, frame)) return false;
     update(std::move(content));
     return true;
@@ -47,9 +75,15 @@ const HistoryEntry* HistoryWindow::selectedEntry() const {
 }
 
 void HistoryWindow::onSelectionChanged() {
-    const bool chosen = selectedEntry() != nullptr;
-    enableButton(Compare, chosen);
-    enableButton(Restore, chosen);
+    const HistoryEntry* chosen = selectedEntry();
+    setDetails(chosen ? changeLines(*chosen) : std::string());
+    enableButton(Compare, chosen != nullptr);
+    bool restores = chosen != nullptr;
+    if (chosen && compareEntry) {
+        const Comparison comparison = compareEntry(*chosen);
+        restores = comparison.done() && !comparison.rows.empty();
+    }
+    enableButton(Restore, restores);
 }
 
 void HistoryWindow::onButton(std::size_t index) {

@@ -1,18 +1,24 @@
 // The history window: the loaded car's history, newest first -- when, which command, what it changed --
-// with the entry under the selection compared with the game or restored into it. The core reads and
-// restores (presets/history.h); this window lists what it reads.
+// with the entry under the selection compared with the game or restored into it. The selected entry's
+// changes are shown whole below the list, one a line. Restore is offered only while it would change the
+// game: the window asks for the entry's comparison when an entry is chosen. The core reads, compares and
+// restores (presets/history.h, presets/compare.h); this window lists what it reads.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "app/win/companion_window.h"
+#include "presets/compare.h"
 #include "presets/history.h"
 
 namespace morvaine::win {
 
 // "3 damaged entries were skipped.", "1 damaged entry was skipped.", "" when none was.
 std::string skippedText(std::size_t skipped);
+
+// An entry's changes one a line ("Boost 1 → 1.75\nWeight 14.1 → 1000"), "no change" when it has none.
+std::string changeLines(const HistoryEntry& entry);
 
 class HistoryWindow final : public CompanionWindow {
 public:
@@ -27,6 +33,8 @@ public:
 
     std::function<void(const HistoryEntry&)> onCompare;
     std::function<void(const HistoryEntry&)> onRestore;
+    // The entry compared with the game now; without it Restore is offered for every entry.
+    std::function<Comparison(const HistoryEntry&)> compareEntry;
 
     bool show(const CompanionLook& look, Content content);
     // The list anew; the newest entry is selected.

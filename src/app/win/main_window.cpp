@@ -134,6 +134,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
     case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    case kWmGetDpiScaledSize: return onGetDpiScaledSize(static_cast<int>(wParam), *reinterpret_cast<SIZE*>(lParam));
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);

@@ -211,9 +211,12 @@ private:
     void giveAccessibleTexts();
     AccessibleText accessibleTextOf(HWND h);
 
-    // A move to a monitor of another scale (main_window_dpi.cpp): the window keeps the place the system
-    // suggests, takes the size its layout needs at the new DPI, and every control is laid out again.
+    // A move to a monitor of another scale (main_window_dpi.cpp): the window answers the system which size
+    // it takes at the new DPI (the one its layout needs), takes the rectangle the system then suggests, and
+    // every control is laid out again.
+    bool onGetDpiScaledSize(int dpi, SIZE& size);
     void onDpiChanged(int dpi, const RECT& suggested);
+    RECT outerRectAt(int dpi, int left, int top) const;
 
     Scale scale() const { return {dpi_}; }
     int px(int twips) const { return scale().px(twips); }
@@ -241,6 +244,7 @@ private:
     HWND focusBeforeDeactivation_ = nullptr;
 
     int startDpi_ = 0;   // see startAtDpi
+    int scaledSizeDpi_ = 0;  // the DPI whose size the system asked for last (WM_GETDPISCALEDSIZE)
     LayoutFonts fonts_;
     Brush windowBrush_, panelBrush_, actionBrush_, carBoxBrush_, lampOffBrush_, lampOnBrush_, selectedBrush_;
     PanelLook panelLook_{};

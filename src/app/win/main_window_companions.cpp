@@ -12,7 +12,7 @@
 namespace morvaine::win {
 
 CompanionLook MainWindow::companionLook() const {
-    return {hwnd_, instance_, dpi_, font(FontRole::Gui)};
+    return {hwnd_, instance_, dpi_};
 }
 
 // "Compare...": the file as the Load button would choose it, from the same dialog and folder.
@@ -41,6 +41,14 @@ void MainWindow::ShowHistory_btn_Click() {
         showComparison({CompareSource::Kind::Entry, {}, entry});
     };
     historyWindow_.onRestore = [this](const HistoryEntry& entry) { restore(entry); };
+    // Asked whenever an entry is chosen or the list is read anew, from inside a poll too: comparing reads
+    // the game, and no tick may poll in the middle of it.
+    historyWindow_.compareEntry = [this](const HistoryEntry& entry) {
+        const bool outer = std::exchange(busy_, true);
+        Comparison comparison = compareWithEntry(state_, entry);
+        busy_ = outer;
+        return comparison;
+    };
     historyWindow_.show(companionLook(), historyContent());
 }
 

@@ -150,6 +150,7 @@ bool MainWindow::undoShortcut(const MSG& msg) {
 bool MainWindow::preTranslate(MSG& msg) {
     relayTooltipMouse(msg);
     if (undoShortcut(msg)) return true;
+    if (isHeldButtonKey(hwnd_, msg)) return true;
     if (compare_.preTranslate(msg) || historyWindow_.preTranslate(msg)) return true;
     return hwnd_ && IsDialogMessageW(hwnd_, &msg);
 }
