@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -378,6 +380,39 @@ TEST_F(E2EHistory, ARestoreOrALoadThatWouldChangeNothingIsNotOffered) {
     EXPECT_FALSE(IsWindowEnabled(compare().button(win::CompareWindow::Load)));
     EXPECT_EQ(port.writes(), writes);
     EXPECT_EQ(everythingWritable(), before);
+}
+
+// The game comes to hold the factory values after the window compared (another program wrote them): Load
+// finds nothing to change, writes nothing and says so.
+TEST_F(E2EHistory, CompareLoadsNothingWhenTheGameHasComeToHoldTheSourceMeanwhile) {
+    startGame("XRG");
+    tick();
+    constexpr std::uint32_t kCarTypes = 0x568050, kCarTypesSize = 12 * 64;
+    std::uint32_t first = fieldAddress(kCarXRG, 0), last = first;
+    for (int field = 0; field < 25; ++field) {
+        first = std::min(first, fieldAddress(kCarXRG, field));
+        last = std::max(last, fieldAddress(kCarXRG, field) + 4);
+    }
+    const std::vector<std::uint8_t> factoryCar = game->readBytes(first, last - first);
+    const std::vector<std::uint8_t> factoryTypes = game->readBytes(kCarTypes, kCarTypesSize);
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    pressPage(kPresetsPage);
+    press(window.control(Role::CompareFactory));
+    ASSERT_TRUE(compare().isOpen());
+    ASSERT_FALSE(rows(compare().list()).empty());
+
+    game->writeBytes(first, factoryCar);
+    game->writeBytes(kCarTypes, factoryTypes);
+    const int writes = port.writes();
+    const std::size_t entries = history.read("XRG").entries.size();
+    press(compare().button(win::CompareWindow::Load));
+
+    EXPECT_EQ(port.writes(), writes);
+    EXPECT_EQ(history.read("XRG").entries.size(), entries);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(wideText(compare().line()), "0 of 34 fields differ");
+    EXPECT_EQ(wideText(compare().note()), "No field differs");
+    EXPECT_FALSE(IsWindowEnabled(compare().button(win::CompareWindow::Load)));
 }
 
 // A held key presses a button once: its auto-repeats are not presses. Default Selected Car stays enabled

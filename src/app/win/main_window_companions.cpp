@@ -77,6 +77,12 @@ Comparison MainWindow::compareWith(const CompareSource& source) {
 void MainWindow::loadSource(const CompareSource& source) {
     if (busy_) return;
     BusyScope busy(*this);
+    // The game may have come to hold the source's values since the window last compared: then there is
+    // nothing to load, and the window is told so.
+    if (const Comparison now = compareWith(source); now.done() && now.rows.empty()) {
+        compare_.update(now);
+        return;
+    }
     switch (source.kind) {
     case CompareSource::Kind::Preset: loadPresetFile(state_, *this, files_, source.path); break;
     case CompareSource::Kind::Factory: morvaine::DefCar_btn_Click(state_, *this); break;
