@@ -82,7 +82,7 @@ bool CompanionWindow::preTranslate(MSG& msg) {
     return IsDialogMessageW(hwnd_, &msg) != FALSE;
 }
 
-RECT CompanionWindow::outerAt(int dpi, int left, int top) const {
+RECT CompanionWindow::outerRectAt(int dpi, int left, int top) const {
     auto at = [dpi](int twips) { return MulDiv(twips, dpi, 1440); };
     RECT outer = windowRectForClient({0, 0, at(clientTwips_.cx), at(clientTwips_.cy)}, kStyle, kExStyle,
                                      static_cast<UINT>(dpi));
@@ -104,21 +104,11 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     defaultButton_ = frame.defaultButton;
     lastColumnMayBeCut_ = frame.lastColumnMayBeCut;
     clientTwips_ = {frame.width, frame.height};
-    scaledSizeDpi_ = 0;
-
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExW(look.instance, kCompanionClass, &wc)) {
-        wc.lpfnWndProc = windowProc;
-        wc.hInstance = look.instance;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kCompanionClass;
-        if (!RegisterClassExW(&wc)) return false;
-    }
+    if (!registerClass(look.instance, kCompanionClass, 0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+        return false;
 
     // Beside the main window, on its right, while that stays on the screen; over it otherwise.
-    const RECT outer = outerAt(dpi_, 0, 0);
+    const RECT outer = outerRectAt(dpi_, 0, 0);
     RECT owner{};
     GetWindowRect(look.owner, &owner);
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -130,13 +120,13 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     const int top = std::clamp<int>(owner.top, work.top, std::max<int>(work.top, work.bottom - height));
 
     const std::wstring title = widen(frame.title);
-    CreateWindowExW(kExStyle, kCompanionClass, title.c_str(), kStyle, left, top, width, height, look.owner, nullptr,
-                    look.instance, this);
+    createWindow(kExStyle, kCompanionClass, title.c_str(), kStyle, {left, top, left + width, top + height}, look.owner,
+                 nullptr, look.instance);
     if (!hwnd_) return false;
     // Placed on another monitor than its owner's, the window takes that monitor's scale.
     if (const int own = static_cast<int>(dpiOfWindow(hwnd_)); look.owner && own != static_cast<int>(dpiOfWindow(look.owner))) {
         dpi_ = own;
-        const RECT there = outerAt(dpi_, left, top);
+        const RECT there = outerRectAt(dpi_, left, top);
         SetWindowPos(hwnd_, nullptr, there.left, there.top, there.right - there.left, there.bottom - there.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -214,24 +204,11 @@ void CompanionWindow::useFont(Font font) {
     font_ = std::move(font);
 }
 
-LRESULT CALLBACK CompanionWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<CompanionWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (msg == WM_NCCREATE) {
-        self = static_cast<CompanionWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = self->list_ = self->line_ = self->note_ = self->detailsLabel_ = self->details_ = nullptr;
-        self->buttons_.clear();
-        self->focusBeforeDeactivation_ = nullptr;
-        // The controls are gone, and the font with them.
-        self->font_.reset();
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    return self->handle(msg, wParam, lParam);
+void CompanionWindow::windowGone() {
+    list_ = line_ = note_ = detailsLabel_ = details_ = nullptr;
+    buttons_.clear();
+    // The controls are gone, and the font with them.
+    font_.reset();
 }
 
 LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -247,18 +224,6 @@ LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         info->ptMinTrackSize = {px(4 * kButtonWidth), px(8 * kButtonHeight)};
         return 0;
     }
-    case kWmGetDpiScaledSize: {
-        // The size this window takes at that DPI, so that the rectangle the system then suggests is that size.
-        const int dpi = static_cast<int>(wParam);
-        if (dpi <= 0) return FALSE;
-        const RECT outer = outerAt(dpi, 0, 0);
-        auto* size = reinterpret_cast<SIZE*>(lParam);
-        size->cx = outer.right - outer.left;
-        size->cy = outer.bottom - outer.top;
-        scaledSizeDpi_ = dpi;
-        return TRUE;
-    }
-    case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case DM_GETDEFID: {
         // Enter presses the focused button, or else the default one.
         HWND focus = GetFocus();
@@ -289,15 +254,6 @@ LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_ACTIVATE:
-        // Back where it was when the window is activated again, as a dialog does.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            focusBeforeDeactivation_ = GetFocus();
-        } else if (focusBeforeDeactivation_ && IsChild(hwnd_, focusBeforeDeactivation_)) {
-            SetFocus(focusBeforeDeactivation_);
-            return 0;
-        }
-        break;
     case WM_CLOSE: close(); return 0;
     default: break;
     }
@@ -312,19 +268,11 @@ void CompanionWindow::rememberSize() {
     if (client.bottom != px(clientTwips_.cy)) clientTwips_.cy = MulDiv(client.bottom, 1440, dpi_);
 }
 
-// On a monitor of another scale: the font made for it, then the size the twips give there, at the place the
-// system suggests (the whole rectangle when the system asked this window for its size first), and the
-// controls laid out again.
-void CompanionWindow::onDpiChanged(int dpi, const RECT& suggested) {
-    if (dpi <= 0 || !hwnd_) return;
-    dpi_ = dpi;
+// On a monitor of another scale: the font made for it; the window then takes the size its twips give there
+// and lays its controls out again.
+void CompanionWindow::takeDpi(int dpi) {
     useFont(makeGuiFont(dpi));
-    const RECT outer = scaledSizeDpi_ == dpi ? suggested : outerAt(dpi, suggested.left, suggested.top);
-    scaledSizeDpi_ = 0;
-    SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
     layout();
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CompanionWindow::pressDefault() {

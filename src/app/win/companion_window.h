@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/win/gdi_handles.h"
+#include "app/win/window_base.h"
 
 namespace morvaine::win {
 
@@ -35,15 +36,12 @@ std::string narrow(std::wstring_view utf16);
 // it; typing keeps its repeats (Space in a box).
 bool isHeldButtonKey(HWND window, const MSG& msg);
 
-class CompanionWindow {
+class CompanionWindow : public TopLevelWindow<CompanionWindow> {
 public:
     CompanionWindow() = default;
     virtual ~CompanionWindow();
-    CompanionWindow(const CompanionWindow&) = delete;
-    CompanionWindow& operator=(const CompanionWindow&) = delete;
 
     bool isOpen() const { return hwnd_ != nullptr; }
-    HWND hwnd() const { return hwnd_; }
     int dpi() const { return dpi_; }
     HWND list() const { return list_; }
     // The line of text, and the note that stands in the list's place while there is nothing to list.
@@ -93,20 +91,21 @@ protected:
     virtual void onSelectionChanged() {}
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    friend class WindowBase<CompanionWindow>;
+    friend class TopLevelWindow<CompanionWindow>;
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    void windowGone();
     void layout();
     void fitColumns();
     void rememberSize();
     void useFont(Font font);
-    void onDpiChanged(int dpi, const RECT& suggested);
+    void takeDpi(int dpi);
     // The outer rectangle of the window at this DPI with its top-left corner at (left, top).
-    RECT outerAt(int dpi, int left, int top) const;
+    RECT outerRectAt(int dpi, int left, int top) const;
     void pressDefault();
     int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
     int columnTitleWidth(int column) const;
 
-    HWND hwnd_ = nullptr;
     HWND list_ = nullptr;
     HWND line_ = nullptr;
     HWND note_ = nullptr;
@@ -120,13 +119,10 @@ private:
     int columnCount_ = 0;
     std::vector<std::wstring> columnTitles_;
     CompanionLook look_;
-    int dpi_ = 96;
     Font font_;
     // The client area in twips: what the frame asks for, or what the user sized it to. A new DPI makes the
     // same twips, so a window moved to a monitor looks like one opened there.
     SIZE clientTwips_{};
-    int scaledSizeDpi_ = 0;  // the DPI whose outer size the system asked for last (WM_GETDPISCALEDSIZE)
-    HWND focusBeforeDeactivation_ = nullptr;
 };
 
 }  // namespace morvaine::win

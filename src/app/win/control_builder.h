@@ -28,10 +28,6 @@ int pageHolding(const ControlSpec& row);
 // Tooltips wrap at this width (300 pixels at 96 dpi).
 inline constexpr int kTooltipMaxWidthTwips = 4500;
 
-// WM_GETDPISCALEDSIZE (Windows 10 1703): the system asks a window that moves to a monitor of another scale
-// which outer size it will take there. The headers define it only for newer targets than this program's.
-inline constexpr UINT kWmGetDpiScaledSize = 0x02E4;
-
 // Twips to pixels at one DPI: pixels = twips x dpi / 1440.
 struct Scale {
     int dpi = 96;

@@ -57,47 +57,24 @@ bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
     InitCommonControlsEx(&controls);
     if (!registerPanelClass(instance) || !PictureControl::registerClass(instance)) return false;
 
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExW(instance, kMainWindowClass, &wc)) {
-        wc.lpfnWndProc = windowProc;
-        wc.hInstance = instance;
-        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kMainWindowClass;
-        if (!RegisterClassExW(&wc)) return false;
-    }
+    if (!registerClass(instance, kMainWindowClass, 0, LoadIconW(instance, MAKEINTRESOURCEW(1)))) return false;
 
     // The layout is in twips. The window is placed at the system DPI first; once it exists, it takes the
     // DPI of the monitor it is on (see onCreate), and a move to another monitor lays it out again.
     dpi_ = startDpi_ > 0 ? startDpi_ : static_cast<int>(systemDpi());
     const RECT outer = layoutWindowRect(scale(), kMainWindowStyle, kMainWindowExStyle, px(kWindowLeft), px(kWindowTop));
-    CreateWindowExW(kMainWindowExStyle, kMainWindowClass, L"", kMainWindowStyle, outer.left, outer.top,
-                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
+    createWindow(kMainWindowExStyle, kMainWindowClass, L"", kMainWindowStyle, outer, nullptr, nullptr, instance);
     if (!hwnd_) return false;
     SetTimer(hwnd_, kBuildPagesTimerId, 0, nullptr);
     if (startTimer) SetTimer(hwnd_, kPollTimerId, kPollIntervalMs, nullptr);
     return true;
 }
 
-LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (msg == WM_NCCREATE) {
-        self = static_cast<MainWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        self->tooltip_ = nullptr;
-        self->pageBuilt_ = {};
-        self->slots_.clear();
-        self->slotByHwnd_.clear();
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    return self->handle(msg, wParam, lParam);
+void MainWindow::windowGone() {
+    tooltip_ = nullptr;
+    pageBuilt_ = {};
+    slots_.clear();
+    slotByHwnd_.clear();
 }
 
 LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -124,17 +101,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
         return onCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            focusBeforeDeactivation_ = GetFocus();
-        } else if (focusBeforeDeactivation_ && IsChild(hwnd_, focusBeforeDeactivation_)) {
-            SetFocus(focusBeforeDeactivation_);
-            return 0;
-        }
-        break;
     case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
-    case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
-    case kWmGetDpiScaledSize: return onGetDpiScaledSize(static_cast<int>(wParam), *reinterpret_cast<SIZE*>(lParam));
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);

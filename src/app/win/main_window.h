@@ -26,6 +26,7 @@
 #include "app/win/layout.h"
 #include "app/win/panel_control.h"
 #include "app/win/picture_control.h"
+#include "app/win/window_base.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
 #include "presets/factory_marks.h"
@@ -40,18 +41,18 @@ inline constexpr UINT_PTR kPollTimerId = 1;
 inline constexpr UINT_PTR kHandoverTimerId = 3;
 inline constexpr UINT kHandoverLookMs = 100;
 
-class MainWindow final : public EditorView, public StatusStrip, public HandoverEditor {
+class MainWindow final : public TopLevelWindow<MainWindow>,
+                         public EditorView,
+                         public StatusStrip,
+                         public HandoverEditor {
 public:
     MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder);
     ~MainWindow() override;
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
 
     // Creates the window and runs its start-up; the window stays hidden until shown. Without the timer
     // nothing polls on its own (tests drive poll() themselves). Closing the window ends the message
     // loop only when quitOnClose is set.
     bool create(HINSTANCE instance, bool startTimer = true, bool quitOnClose = true);
-    HWND hwnd() const { return hwnd_; }
     // The window is built at the DPI of the monitor it opens on. This builds it at another one instead, as
     // if it opened on a monitor of that scale; call it before create (tests compare a window moved to a
     // monitor with one started there).
@@ -140,8 +141,10 @@ private:
         HWND hwnd;
     };
 
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    friend class WindowBase<MainWindow>;
+    friend class TopLevelWindow<MainWindow>;
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    void windowGone();
 
     bool onCreate();
     void onDestroy();
@@ -211,11 +214,9 @@ private:
     void giveAccessibleTexts();
     AccessibleText accessibleTextOf(HWND h);
 
-    // A move to a monitor of another scale (main_window_dpi.cpp): the window answers the system which size
-    // it takes at the new DPI (the one its layout needs), takes the rectangle the system then suggests, and
-    // every control is laid out again.
-    bool onGetDpiScaledSize(int dpi, SIZE& size);
-    void onDpiChanged(int dpi, const RECT& suggested);
+    // A move to a monitor of another scale (main_window_dpi.cpp): fonts made for the new DPI and every
+    // control laid out again at it; the window then takes the size its layout needs there.
+    void takeDpi(int dpi);
     RECT outerRectAt(int dpi, int left, int top) const;
 
     Scale scale() const { return {dpi_}; }
@@ -230,9 +231,7 @@ private:
     PresetFiles& files_;
     FilePath presetsFolder_;
 
-    HWND hwnd_ = nullptr;
     HINSTANCE instance_ = nullptr;
-    int dpi_ = 96;
     bool quitOnClose_ = true;
     bool ready_ = false;  // change notifications count only once start-up is done
     std::array<bool, kPageCount> pageBuilt_{};
@@ -241,10 +240,8 @@ private:
     bool carLampOn_ = false;
     std::array<bool, kPageCount> pageSelected_{};
     int notifiedList_ = -1;  // the list whose choice (CBN_SELCHANGE) is being handled
-    HWND focusBeforeDeactivation_ = nullptr;
 
     int startDpi_ = 0;   // see startAtDpi
-    int scaledSizeDpi_ = 0;  // the DPI whose size the system asked for last (WM_GETDPISCALEDSIZE)
     LayoutFonts fonts_;
     Brush windowBrush_, panelBrush_, actionBrush_, carBoxBrush_, lampOffBrush_, lampOnBrush_, selectedBrush_;
     PanelLook panelLook_{};

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "app/win/gdi_handles.h"
+#include "app/win/window_base.h"
 
 namespace morvaine::win {
 
 namespace {
-
-PanelLook* lookOf(HWND hwnd) { return reinterpret_cast<PanelLook*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 std::wstring captionOf(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -38,15 +37,12 @@ void paintFrame(HWND hwnd, HDC dc, const PanelLook& look) {
     TextOutW(dc, metrics.tmAveCharWidth * 2, 0, padded.c_str(), static_cast<int>(padded.size()));
 }
 
+// The panels share one look, the main window's: it is each panel's object.
 LRESULT CALLBACK panelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const PanelLook* look = objectOf<PanelLook>(hwnd, msg, lParam);
     switch (msg) {
-    case WM_NCCREATE: {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        break;
-    }
     case WM_ERASEBKGND:
-        if (const PanelLook* look = lookOf(hwnd)) {
+        if (look) {
             RECT r;
             GetClientRect(hwnd, &r);
             FillRect(reinterpret_cast<HDC>(wParam), &r, look->brush);
@@ -54,7 +50,7 @@ LRESULT CALLBACK panelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_PAINT:
-        if (const PanelLook* look = lookOf(hwnd)) {
+        if (look) {
             PaintScope paint(hwnd);
             paintFrame(hwnd, paint.dc(), *look);
             return 0;
@@ -87,15 +83,7 @@ LRESULT CALLBACK panelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool registerPanelClass(HINSTANCE instance) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    if (GetClassInfoExW(instance, kPanelClass, &wc)) return true;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = panelProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPanelClass;
-    return RegisterClassExW(&wc) != 0;
+    return registerWindowClass(instance, kPanelClass, panelProc, CS_HREDRAW | CS_VREDRAW);
 }
 
 HWND createPanel(HWND parent, const RECT& rect, const char* caption, bool visible, PanelLook& look,

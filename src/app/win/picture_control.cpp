@@ -14,48 +14,21 @@ constexpr double kFarOutside = 1.0e5;
 }  // namespace
 
 bool PictureControl::registerClass(HINSTANCE instance) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    if (GetClassInfoExW(instance, kPictureClass, &wc)) return true;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPictureClass;
-    return RegisterClassExW(&wc) != 0;
+    return WindowBase::registerClass(instance, kPictureClass, CS_HREDRAW | CS_VREDRAW);
 }
 
 HWND PictureControl::create(HWND parent, const RECT& rect, int id, HINSTANCE instance) {
-    CreateWindowExW(0, kPictureClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top, parent,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    createWindow(0, kPictureClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, rect, parent,
+                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
     return hwnd_;
 }
 
-LRESULT CALLBACK PictureControl::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<PictureControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT PictureControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_NCCREATE:
-        self = static_cast<PictureControl*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        break;
-    case WM_NCDESTROY:
-        if (self) self->hwnd_ = nullptr;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
-    case WM_ERASEBKGND:
-        return 1;  // WM_PAINT covers every pixel
-    case WM_PAINT:
-        if (self) {
-            self->onPaint();
-            return 0;
-        }
-        break;
-    default:
-        break;
+    case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
+    case WM_PAINT: onPaint(); return 0;
+    default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
     }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void PictureControl::setPicture(HBITMAP picture) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/win/window_base.h"
+
 namespace morvaine::win {
 
 inline constexpr wchar_t kPictureClass[] = L"MorvainePicture";
@@ -25,7 +27,7 @@ struct PictureSnapshot {
     }
 };
 
-class PictureControl {
+class PictureControl : public WindowBase<PictureControl> {
 public:
     static constexpr double kLeft = -2.0;
     static constexpr double kRight = 2.0;
@@ -33,13 +35,10 @@ public:
     static constexpr double kBottom = -0.5;
 
     PictureControl() = default;
-    PictureControl(const PictureControl&) = delete;
-    PictureControl& operator=(const PictureControl&) = delete;
 
     static bool registerClass(HINSTANCE instance);
     // A child window with a thin sunken border; `rect` is its outer rectangle in the parent.
     HWND create(HWND parent, const RECT& rect, int id, HINSTANCE instance);
-    HWND hwnd() const { return hwnd_; }
 
     // The picture behind the drawing; not owned, and nullptr for none.
     void setPicture(HBITMAP picture);
@@ -56,12 +55,13 @@ private:
         COLORREF colour;
     };
 
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    friend class WindowBase<PictureControl>;
+    LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    void windowGone() {}
     void onPaint();
     void render(HDC dc, int width, int height) const;
     void invalidate() const;
 
-    HWND hwnd_ = nullptr;
     HBITMAP picture_ = nullptr;
     std::vector<Circle> circles_;
 };
