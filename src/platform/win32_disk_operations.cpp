@@ -72,6 +72,19 @@ NewFile writeNewFile(const FilePath& path, std::string_view data) {
     return NewFile::Failed;
 }
 
+std::optional<FileIdentity> identify(const FilePath& path) {
+    // Asking for the attributes only: opens even while another program reads, appends or replaces it.
+    FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    auto wide = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    return FileIdentity{wide(info.nFileSizeHigh, info.nFileSizeLow), info.dwVolumeSerialNumber,
+                        wide(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
 ExclusiveLock::~ExclusiveLock() {
     // Closing the handle lets go of the lock taken through it.
     if (held()) CloseHandle(reinterpret_cast<HANDLE>(handle_));

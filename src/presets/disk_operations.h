@@ -27,6 +27,18 @@ bool appendWhole(const FilePath& path, std::string_view data);
 // The file, or only its last `limit` bytes when it is longer; nothing when it cannot be opened or read.
 std::optional<std::string> readTail(const FilePath& path, std::size_t limit);
 
+// A file's size and which file it is: its volume and its number there (Windows: the volume serial and the
+// file index; POSIX: st_dev and st_ino). An append changes the size, a replace by rename the file. A
+// last-write time is no help: it may stand still while another program holds the file open.
+struct FileIdentity {
+    std::uint64_t size = 0;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// Nothing when the file is missing or cannot be asked.
+std::optional<FileIdentity> identify(const FilePath& path);
+
 // `data` as the whole of a new file, made only when no file of that name exists, and flushed to the disk
 // before it returns; a file that could not be written whole is removed again.
 enum class NewFile { Written, NameTaken, Failed };

@@ -58,6 +58,13 @@ NewFile writeNewFile(const FilePath& path, std::string_view data) {
     return NewFile::Failed;
 }
 
+std::optional<FileIdentity> identify(const FilePath& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
 ExclusiveLock::~ExclusiveLock() {
     if (held()) ::close(static_cast<int>(handle_));  // closing the descriptor lets go of its flock
 }

@@ -301,6 +301,8 @@ std::optional<std::string> DiskHistoryFiles::readTail(const FilePath& path, std:
 
 bool DiskHistoryFiles::append(const FilePath& path, std::string_view entry) { return disk::appendWhole(path, entry); }
 
+std::optional<FileIdentity> DiskHistoryFiles::identify(const FilePath& path) { return disk::identify(path); }
+
 bool DiskHistoryFiles::replace(const FilePath& path, const std::string& content) {
     // The new file is made exclusively, so that no other file is ever overwritten but the history itself,
     // and that only by the rename of a complete, flushed file.
@@ -344,26 +346,59 @@ FilePath History::lockFileOf(std::string_view carCode) const {
     return inFolder(folder_, std::string(carCode) + ".lock");
 }
 
+void History::remember(const std::string& carCode, const std::optional<FileIdentity>& identity, std::size_t count,
+                       bool countKnown) {
+    if (identity && countKnown) known_[carCode] = {*identity, count};
+    else known_.erase(carCode);
+}
+
 void History::record(HistoryEntry entry) {
     try {
         entry.time = clock_();
         const FilePath file = fileOf(entry.carCode);
+        const std::string text = formatHistoryEntry(entry);
         std::string failure;
+        std::optional<FileIdentity> before;
+        std::optional<FileIdentity> after;
+        std::optional<HistoryReading> whole;
+        bool appended = false;
         if (!files_.makeFolder(folder_)) {
             failure = historyFailureMessage(folder_);
         } else if (const HistoryFiles::Locking locking = files_.lock(lockFileOf(entry.carCode)); !locking.held) {
             failure = locking.busy ? historyBusyMessage(folder_) : historyFailureMessage(folder_);
         } else {
-            bool kept = files_.append(file, formatHistoryEntry(entry));
-            if (kept) {
+            // The kept count holds only while the file is the very one this copy last saw: another copy's
+            // append changes its size, its trim the file.
+            before = files_.identify(file);
+            const auto known = known_.find(entry.carCode);
+            const bool counted = known != known_.end() && before && known->second.identity == *before;
+            const std::size_t count = counted ? known->second.count + 1 : 0;
+            bool kept = appended = files_.append(file, text);
+            if (!appended) {
+                known_.erase(entry.carCode);
+            } else if (counted && count <= kHistoryLimit) {
+                after = files_.identify(file);
+                remember(entry.carCode, after, count, after && after->size == before->size + text.size());
+            } else {
                 // Past the bound, the newest entries go to a new file that replaces the old one when
-                // complete; the lock keeps every other copy's append out until then.
-                HistoryReading reading = parseHistory(files_.readTail(file, kHistoryMaxRead).value_or(std::string()));
-                if (reading.entries.size() > kHistoryLimit) {
-                    std::string content;
-                    for (std::size_t i = kHistoryLimit; i-- > 0;) content += formatHistoryEntry(reading.entries[i]);
-                    kept = files_.replace(file, content);
+                // complete; the lock keeps every other copy's append out until then. What is dropped is
+                // decided from the file as read here, whatever the count said.
+                std::string content = files_.readTail(file, kHistoryMaxRead).value_or(std::string());
+                whole = parseHistory(content);
+                if (whole->entries.size() > kHistoryLimit) {
+                    std::string trimmed;
+                    for (std::size_t i = kHistoryLimit; i-- > 0;) trimmed += formatHistoryEntry(whole->entries[i]);
+                    kept = files_.replace(file, trimmed);
+                    if (kept) {
+                        whole->entries.resize(kHistoryLimit);
+                        whole->skipped = 0;
+                        content = std::move(trimmed);
+                    }
                 }
+                after = files_.identify(file);
+                // Only the end of a huge file was read: its count says nothing of the next append's.
+                remember(entry.carCode, after, whole->entries.size(),
+                         content.size() < kHistoryMaxRead && after && after->size == content.size());
             }
             if (!kept) failure = historyFailureMessage(folder_);
         }
@@ -371,15 +406,60 @@ void History::record(HistoryEntry entry) {
             told_ = true;
             dialogs_.message(failure);
         }
+        if (appended && onRecorded) onRecorded({entry, before, after, whole ? &*whole : nullptr});
     } catch (...) {
         // Nothing of the history may stop the command that wrote.
     }
 }
 
 HistoryReading History::read(std::string_view carCode) {
+    std::optional<FileIdentity> identity;
+    return read(carCode, identity);
+}
+
+HistoryReading History::read(std::string_view carCode, std::optional<FileIdentity>& identity) {
+    identity.reset();
     if (carOfCode(carCode) == 0) return {};
     const HistoryFiles::Locking locking = files_.lock(lockFileOf(carCode));
-    return parseHistory(files_.readTail(fileOf(carCode), kHistoryMaxRead).value_or(std::string()));
+    const FilePath file = fileOf(carCode);
+    const std::string content = files_.readTail(file, kHistoryMaxRead).value_or(std::string());
+    HistoryReading reading = parseHistory(content);
+    if (locking.held) {
+        identity = files_.identify(file);
+        const bool whole = content.size() < kHistoryMaxRead && identity && identity->size == content.size();
+        if (identity && identity->size != content.size()) identity.reset();
+        remember(std::string(carCode), identity, reading.entries.size(), whole);
+    }
+    return reading;
+}
+
+bool History::unchanged(std::string_view carCode, const FileIdentity& identity) {
+    if (carOfCode(carCode) == 0) return false;
+    const HistoryFiles::Locking locking = files_.lock(lockFileOf(carCode));
+    if (!locking.held) return false;
+    const std::optional<FileIdentity> now = files_.identify(fileOf(carCode));
+    return now && *now == identity;
+}
+
+const HistoryReading& HistoryListing::of(History& history, std::string_view carCode) {
+    if (carCode != carCode_ || !file_ || !history.unchanged(carCode, *file_)) {
+        carCode_ = std::string(carCode);
+        reading_ = history.read(carCode, file_);
+    }
+    return reading_;
+}
+
+void HistoryListing::take(const History::Recorded& recorded) {
+    if (recorded.entry.carCode != carCode_) return;
+    if (recorded.whole) {
+        reading_ = *recorded.whole;
+        file_ = recorded.after;
+    } else if (file_ && recorded.before && *recorded.before == *file_) {
+        reading_.entries.insert(reading_.entries.begin(), recorded.entry);
+        file_ = recorded.after;
+    } else {
+        file_.reset();
+    }
 }
 
 FieldValues entryRawValues(const HistoryEntry& entry, const FieldValues& base, NumberFormat fmt) {

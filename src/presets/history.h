@@ -23,6 +23,13 @@
 // between its read and its rename, after that copy was told it was saved. A copy that cannot have the
 // lock within a bounded wait reports the entry unsaved; it never writes without the lock.
 //
+// A copy does not read a file back after each append: it keeps, per car, how many entries the file holds
+// and the file's size and identity as it last saw them (disk_operations.h, FileIdentity). When the file is
+// still that one under the lock, the count decides whether a trim is due; when another copy has appended
+// (another size) or trimmed (another file), or the count is not known, the file is read whole. A trim
+// always works from the file as read under the lock, never from the count. The history window keeps its
+// list the same way (HistoryListing): read whole when opened, then fed each entry as it is recorded.
+//
 // Whatever the writer writes, the reader reads: a control character or broken UTF-8 in a text (a preset's
 // file name may hold DEL) is written as U+FFFD, and a line is never longer than the reader takes.
 // Reading never trusts the file: an entry that is cut short, damaged or edited into something else is
@@ -32,6 +39,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +51,7 @@
 #include "cardata/editor_view.h"
 #include "cardata/history_entry.h"
 #include "game/user_dialogs.h"
+#include "presets/disk_operations.h"
 #include "presets/preset_file.h"
 
 namespace morvaine {
@@ -75,7 +84,9 @@ HistoryReading parseHistory(std::string_view text);
 // "Default All Cars", "Undo", "Redo", "Restore".
 bool isHistoryCommand(std::string_view command);
 
-// The files of the history: the folder, the lock, read, append, replace.
+using disk::FileIdentity;
+
+// The files of the history: the folder, the lock, read, append, replace, and which file is there now.
 class HistoryFiles {
 public:
     // Holds a car's lock for as long as it lives.
@@ -101,6 +112,8 @@ public:
     // The whole file anew: written beside it under a name of its own, flushed, and moved over it only when
     // complete.
     virtual bool replace(const FilePath& path, const std::string& content) = 0;
+    // The file's size and identity; nothing when it is missing or cannot be asked.
+    virtual std::optional<FileIdentity> identify(const FilePath& path) = 0;
 };
 
 // The real files.
@@ -114,6 +127,7 @@ public:
     std::optional<std::string> readTail(const FilePath& path, std::size_t limit) override;
     bool append(const FilePath& path, std::string_view entry) override;
     bool replace(const FilePath& path, const std::string& content) override;
+    std::optional<FileIdentity> identify(const FilePath& path) override;
 
 private:
     TemporarySuffixes suffixes_;
@@ -130,20 +144,67 @@ class History final : public HistoryRecorder {
 public:
     History(HistoryFiles& files, FilePath folder, UserDialogs& dialogs, LocalClock clock = systemLocalClock());
 
+    // What an entry that went into its car's file left there, told to onRecorded once the lock is let go.
+    struct Recorded {
+        const HistoryEntry& entry;              // as written, its time set
+        std::optional<FileIdentity> before;     // the file just before the append, as found under the lock
+        std::optional<FileIdentity> after;      // and once the entry (and a trim) was done
+        // The car's entries as the file now holds them, when the file had to be read to find out (another
+        // copy had written it, its count was not known, or the bound was passed); otherwise the file is the
+        // one `before` names with the entry appended.
+        const HistoryReading* whole;
+    };
+    std::function<void(const Recorded&)> onRecorded;
+
     void record(HistoryEntry entry) override;
     // The car's entries, newest first, with the count of the ones that could not be read. Read under the
     // lock; when another copy keeps it past the wait, read without it (a read changes nothing, and the file
     // is always whole but for an entry being appended, which is then skipped).
     HistoryReading read(std::string_view carCode);
+    // The same, with the file it was read from: nothing when it was read without the lock or the file
+    // could not be told.
+    HistoryReading read(std::string_view carCode, std::optional<FileIdentity>& identity);
+    // Whether the car's file is still `identity`, asked under the lock; false when that cannot be told.
+    bool unchanged(std::string_view carCode, const FileIdentity& identity);
     FilePath fileOf(std::string_view carCode) const;
     FilePath lockFileOf(std::string_view carCode) const;
 
 private:
+    // A car's file as this copy last saw it under the lock: which file, and how many entries it holds.
+    struct Known {
+        FileIdentity identity;
+        std::size_t count = 0;
+    };
+    void remember(const std::string& carCode, const std::optional<FileIdentity>& identity, std::size_t count,
+                  bool countKnown);
+
     HistoryFiles& files_;
     FilePath folder_;
     UserDialogs& dialogs_;
     LocalClock clock_;
     bool told_ = false;
+    std::map<std::string, Known, std::less<>> known_;
+};
+
+// One car's entries as the history window lists them, kept without reading the file after every write:
+// read whole when first asked for a car, fed each entry this copy records (History::onRecorded), and read
+// whole again only when the file is no longer the one it knows (another copy wrote it, or an entry it was
+// not told of).
+class HistoryListing {
+public:
+    // The car's entries, newest first: read whole unless they are known for this car and its file is still
+    // the one they were known for (asked under the lock).
+    const HistoryReading& of(History& history, std::string_view carCode);
+    // Takes an entry this copy recorded: added at the top when the file was the one known, the whole
+    // reading when the recorder read it, otherwise forgotten until next asked.
+    void take(const History::Recorded& recorded);
+    // Read whole the next time.
+    void forget() { file_.reset(); }
+
+private:
+    std::string carCode_;
+    HistoryReading reading_;
+    std::optional<FileIdentity> file_;  // the file reading_ is of; nothing when not known
 };
 
 // The entry's raw values as a load takes them, in the slots of its car's fields (the other slots from

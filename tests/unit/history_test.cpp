@@ -364,6 +364,37 @@ TEST_F(HistoryTest, OnlyTheEndOfAHugeFileIsRead) {
     EXPECT_EQ(reading.skipped, 1u);
 }
 
+// What tells a copy that another one wrote: an append changes the size and keeps the file, a replace makes
+// another file even with the same bytes; a read or a lock changes neither.
+TEST_F(HistoryTest, AFilesIdentityFollowsAppendsAndReplacesOnDisk) {
+    fs::create_directories(folder);
+    const FilePath file = (folder / "XRG.txt").native();
+    EXPECT_FALSE(disk.identify(file));
+    EXPECT_FALSE(disk.identify(folder.native()));  // a folder is no history file
+
+    ASSERT_TRUE(disk.append(file, "12345"));
+    const std::optional<FileIdentity> first = disk.identify(file);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size, 5u);
+
+    ASSERT_TRUE(disk.readTail(file, kHistoryMaxRead));
+    { const HistoryFiles::Locking held = disk.lock((folder / "XRG.lock").native()); }
+    EXPECT_EQ(disk.identify(file), first);
+
+    ASSERT_TRUE(disk.append(file, "678"));
+    const std::optional<FileIdentity> appended = disk.identify(file);
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(appended->size, 8u);
+    EXPECT_EQ(appended->volume, first->volume);
+    EXPECT_EQ(appended->index, first->index);
+
+    ASSERT_TRUE(disk.replace(file, "12345678"));
+    const std::optional<FileIdentity> replaced = disk.identify(file);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->size, 8u);
+    EXPECT_NE(replaced->index, first->index);
+}
+
 TEST_F(HistoryTest, AFolderThatCannotBeWrittenCostsTheHistoryNotTheWriteAndIsToldOnce) {
     writeBytes(root / "History", "a file where the folder should be");
     History history = historyIn(folder, disk);
@@ -383,13 +414,24 @@ TEST_F(HistoryTest, AFolderThatCannotBeWrittenCostsTheHistoryNotTheWriteAndIsTol
 }
 
 // The history's files in memory, with one lock that this copy or "another copy" may hold, and a way to
-// act at the moment a copy reads the file.
+// act at the moment a copy reads the file. A file's identity is its size as written through append and
+// replace, and a number that each replace renews: a test that edits `files` directly changes a file
+// behind its identity's back, as a copy the others cannot see would.
 class MemoryHistoryFiles final : public HistoryFiles {
 public:
     std::map<FilePath, std::string> files;
     bool lockHeld = false;
     int unlockedWrites = 0;
+    int unlockedLooks = 0;   // reads and identities asked for without the lock
+    int reads = 0;           // whole reads of a file
+    int replaces = 0;
     std::function<void()> onRead;  // called once, right after the next read: between a trim's read and its replace
+
+    // The file as another copy would have left it, its identity along.
+    void put(const FilePath& path, std::string content) {
+        identities[path] = {content.size(), 7, ++lastIndex};
+        files[path] = std::move(content);
+    }
 
     bool makeFolder(const FilePath&) override { return true; }
     Locking lock(const FilePath&) override {
@@ -398,6 +440,8 @@ public:
         return {std::make_unique<Held>(lockHeld), false};
     }
     std::optional<std::string> readTail(const FilePath& path, std::size_t) override {
+        ++reads;
+        if (!lockHeld) ++unlockedLooks;
         const auto file = files.find(path);
         std::optional<std::string> content;
         if (file != files.end()) content = file->second;
@@ -406,13 +450,22 @@ public:
     }
     bool append(const FilePath& path, std::string_view entry) override {
         if (!lockHeld) ++unlockedWrites;
+        if (!identities.count(path)) identities[path] = {0, 7, ++lastIndex};
+        identities[path].size += entry.size();
         files[path] += entry;
         return true;
     }
     bool replace(const FilePath& path, const std::string& content) override {
         if (!lockHeld) ++unlockedWrites;
-        files[path] = content;
+        ++replaces;
+        put(path, content);
         return true;
+    }
+    std::optional<FileIdentity> identify(const FilePath& path) override {
+        if (!lockHeld) ++unlockedLooks;
+        const auto identity = identities.find(path);
+        if (identity == identities.end()) return std::nullopt;
+        return identity->second;
     }
 
 private:
@@ -421,13 +474,15 @@ private:
         ~Held() override { flag = false; }
         bool& flag;
     };
+    std::map<FilePath, FileIdentity> identities;
+    std::uint64_t lastIndex = 0;
 };
 
 TEST(HistoryLock, AnEntryIsNeverWrittenWithoutTheLockAndIsToldUnsaved) {
     MemoryHistoryFiles files;
     const FilePath folder = fs::path("History").native();
     const FilePath file = inFolder(folder, "XRG.txt");
-    files.files[file] = entriesText(1, 3);
+    files.put(file, entriesText(1, 3));
     files.lockHeld = true;  // another copy has it, and keeps it past the wait
     testing::ScriptedDialogs dialogs;
     History history(files, folder, dialogs, [] { return "2024-05-01 14:00:00"; });
@@ -447,7 +502,7 @@ TEST(HistoryLock, AnotherCopysAppendDuringATrimIsNeverLost) {
     MemoryHistoryFiles files;
     const FilePath folder = fs::path("History").native();
     const FilePath file = inFolder(folder, "XRG.txt");
-    files.files[file] = entriesText(1, 1000);
+    files.put(file, entriesText(1, 1000));
     testing::ScriptedDialogs saidOne;
     testing::ScriptedDialogs saidTwo;
     History one(files, folder, saidOne, [] { return "2024-05-01 14:00:01"; });
@@ -466,6 +521,156 @@ TEST(HistoryLock, AnotherCopysAppendDuringATrimIsNeverLost) {
     const bool twoKept = std::find(kept.begin(), kept.end(), "2000") != kept.end();
     EXPECT_TRUE(twoKept || saidTwo.texts() == Texts{busyMessage(folder)});
     EXPECT_EQ(files.unlockedWrites, 0);
+}
+
+// Entries n..m of a run as a reading lists them, newest first.
+Texts newestFirst(int from, int to) {
+    Texts out;
+    for (int n = to; n >= from; --n) out.push_back(std::to_string(n));
+    return out;
+}
+
+Texts operator+(Texts head, const Texts& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+struct HistoryCount : ::testing::Test {
+    MemoryHistoryFiles files;
+    const FilePath folder = fs::path("History").native();
+    const FilePath file = inFolder(folder, "XRG.txt");
+    testing::ScriptedDialogs dialogs;
+    History one{files, folder, dialogs, [] { return std::string("2024-05-01 14:03:22"); }};
+    History two{files, folder, dialogs, [] { return std::string("2024-05-01 14:03:22"); }};
+};
+
+// A copy reads the file once, at its first append, and then counts: each entry it appends below the bound
+// costs no read at all.
+TEST_F(HistoryCount, AppendsBelowTheBoundReadTheFileOnlyOnce) {
+    files.put(file, entriesText(1, 900));
+
+    for (int n = 901; n <= 1000; ++n) one.record(entryNumber(n));
+
+    EXPECT_EQ(files.reads, 1);
+    EXPECT_EQ(files.replaces, 0);
+    EXPECT_EQ(files.files[file], entriesText(1, 1000));
+    EXPECT_EQ(files.unlockedLooks, 0);
+
+    one.record(entryNumber(1001));  // the count says the bound is passed: read, and trim from what was read
+
+    EXPECT_EQ(files.reads, 2);
+    EXPECT_EQ(files.files[file], entriesText(2, 1001));
+    one.record(entryNumber(1002));  // the trim's own file is known: counted again
+    EXPECT_EQ(files.reads, 3);      // 1,001 again: the bound is passed once more
+    EXPECT_EQ(files.files[file], entriesText(3, 1002));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Another copy's append makes the file longer, its trim makes it another file (here one of the very same
+// size): either way this copy's count no longer holds, and its next append reads the file.
+TEST_F(HistoryCount, AnotherCopysAppendOrTrimMakesTheNextAppendReadTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(HistoryCount&)> meanwhile;
+        int reads;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](HistoryCount&) {}, 0, entriesText(1, 5) + entriesText(7, 7)},
+        {"another copy appended", [](HistoryCount& t) { t.two.record(entryNumber(6)); }, 2, entriesText(1, 7)},
+        {"another copy replaced it by the same bytes",
+         [](HistoryCount& t) { t.files.replace(t.file, t.files.files[t.file]); }, 1,
+         entriesText(1, 5) + entriesText(7, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.put(file, entriesText(1, 4));
+        History copy(files, folder, dialogs, [] { return std::string("2024-05-01 14:03:22"); });
+        copy.record(entryNumber(5));
+        const int readsBefore = files.reads;
+
+        c.meanwhile(*this);
+        copy.record(entryNumber(7));
+
+        EXPECT_EQ(files.reads - readsBefore, c.reads);  // the other copy's own first append reads too
+        EXPECT_EQ(files.files[file], c.file);
+        copy.record(entryNumber(8));  // known again
+        EXPECT_EQ(files.reads - readsBefore, c.reads);
+    }
+}
+
+// The count may be wrong when the file changed where its identity cannot show it: the trim still works
+// from the file as read under the lock, never from the count.
+TEST_F(HistoryCount, TheTrimKeepsTheNewestThousandWhateverTheCountSaid) {
+    struct Case {
+        const char* what;
+        std::string meanwhile;  // what the file came to hold, unseen, while the count said 1,000
+        Texts kept;
+    };
+    const std::vector<Case> cases = {
+        {"three more than counted", entriesText(1, 1000) + entriesText(2001, 2003),
+         Texts{"1001", "2003", "2002", "2001"} + newestFirst(5, 1000)},
+        {"fewer than counted", entriesText(1, 500), Texts{"1001"} + newestFirst(1, 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.put(file, entriesText(1, 999));
+        History copy(files, folder, dialogs, [] { return std::string("2024-05-01 14:03:22"); });
+        copy.record(entryNumber(1000));
+        files.files[file] = c.meanwhile;
+
+        copy.record(entryNumber(1001));
+
+        const HistoryReading reading = parseHistory(files.files[file]);
+        EXPECT_EQ(displacements(reading), c.kept);
+        EXPECT_EQ(reading.skipped, 0u);
+    }
+    EXPECT_EQ(files.unlockedWrites, 0);
+}
+
+// The window's list: read whole when first shown, then fed what this copy records without a read, and
+// read again once another copy has written the file or the car changes.
+TEST_F(HistoryCount, TheListingTakesThisCopysEntriesWithoutReadingTheFile) {
+    files.put(file, entriesText(1, 3));
+    HistoryListing listing;
+    one.onRecorded = [&](const History::Recorded& r) { listing.take(r); };
+    EXPECT_EQ(displacements(listing.of(one, "XRG")), newestFirst(1, 3));
+    EXPECT_EQ(files.reads, 1);
+
+    for (int n = 4; n <= 6; ++n) one.record(entryNumber(n));
+    HistoryEntry otherCar = entryNumber(50);
+    otherCar.carCode = "XRT";
+    one.record(otherCar);
+
+    EXPECT_EQ(displacements(listing.of(one, "XRG")), newestFirst(1, 6));
+    EXPECT_EQ(files.reads, 2);  // the first append's, which found the count unknown
+
+    two.record(entryNumber(7));
+    const int readsBefore = files.reads;
+    EXPECT_EQ(displacements(listing.of(one, "XRG")), newestFirst(1, 7));
+    EXPECT_EQ(files.reads - readsBefore, 1);
+
+    // Another car is read, and so is this one when it comes back.
+    EXPECT_EQ(displacements(listing.of(one, "XRT")), Texts{"50"});
+    EXPECT_EQ(displacements(listing.of(one, "XRG")), newestFirst(1, 7));
+    EXPECT_EQ(files.reads - readsBefore, 3);
+    EXPECT_EQ(files.unlockedLooks, 0);
+}
+
+TEST_F(HistoryCount, TheListingTakesTheTrimAsTheRecorderReadIt) {
+    files.put(file, entriesText(1, 1000));
+    HistoryListing listing;
+    one.onRecorded = [&](const History::Recorded& r) { listing.take(r); };
+    ASSERT_EQ(listing.of(one, "XRG").entries.size(), 1000u);
+    const int readsBefore = files.reads;
+
+    one.record(entryNumber(1001));
+
+    EXPECT_EQ(files.reads - readsBefore, 1);  // the trim's own read
+    const HistoryReading& listed = listing.of(one, "XRG");
+    EXPECT_EQ(files.reads - readsBefore, 1);
+    EXPECT_EQ(displacements(listed), newestFirst(2, 1001));
+    EXPECT_EQ(displacements(listed), displacements(parseHistory(files.files[file])));
 }
 
 class RestoreTest : public HistoryTest {
