@@ -292,6 +292,34 @@ TEST_F(E2EHistory, TheHistoryWindowFollowsTheCarTheGameLoads) {
               (Rows{{"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}}));
 }
 
+// The open window lists each entry this copy records as it writes it, and another copy's entries from the
+// next write on: the other copy's append has changed the file this copy knew.
+TEST_F(E2EHistory, TheOpenWindowListsThisCopysWritesAndAnotherCopysOnceItWritesAgain) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    pressPage(kPresetsPage);
+    press(window.control(Role::ShowHistory));
+    ASSERT_TRUE(historyWindow().isOpen());
+    HWND list = historyWindow().list();
+    ASSERT_EQ(rows(list).size(), 1u);
+
+    DiskHistoryFiles otherFiles;
+    testing::ScriptedDialogs otherDialogs;
+    History other(otherFiles, historyFolder.path(), otherDialogs, [] { return std::string("2024-05-01 15:00:00"); });
+    HistoryEntry copied = other.read("XRG").entries.at(0);
+    copied.command = "Redo";
+    other.record(copied);
+    applyOnPage(kEnginePage, {{kBoost, "1.75"}});
+    applyOnPage(kEnginePage, {{kBoost, "1.5"}});
+
+    EXPECT_EQ(rows(list), (Rows{{"2024-05-01 14:03:03", "Apply", "Boost 1.75 \u2192 1.5"},
+                                {"2024-05-01 14:03:02", "Apply", "Boost 1 \u2192 1.75"},
+                                {"2024-05-01 15:00:00", "Redo", "Weight 14.1 \u2192 1000"},
+                                {"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}}));
+    EXPECT_TRUE(otherDialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 // Damaged entries are skipped, and the window says how many.
 TEST_F(E2EHistory, TheHistoryWindowSaysHowManyEntriesCouldNotBeRead) {
     startAppliedXRG();

@@ -2,7 +2,8 @@
 // with the entry under the selection compared with the game or restored into it. The selected entry's
 // changes are shown whole below the list, one a line. Restore is offered only while it would change the
 // game: the window asks for the entry's comparison when an entry is chosen. The core reads, compares and
-// restores (presets/history.h, presets/compare.h); this window lists what it reads.
+// restores (presets/history.h, presets/compare.h); this window lists what it reads, and what is recorded
+// while it is open, without reading the file again.
 #pragma once
 
 #include <functional>
@@ -35,6 +36,10 @@ public:
     std::function<void(const HistoryEntry&)> onRestore;
     // The entry compared with the game now; without it Restore is offered for every entry.
     std::function<Comparison(const HistoryEntry&)> compareEntry;
+
+    // What the window lists, kept between reads: the main window feeds it the entries this copy records,
+    // so that a write costs no read of the file.
+    HistoryListing listing;
 
     bool show(const CompanionLook& look, Content content);
     // The list anew; the newest entry is selected.

@@ -49,6 +49,12 @@ void MainWindow::ShowHistory_btn_Click() {
         busy_ = outer;
         return comparison;
     };
+    // The file is read whole as the window opens; after that each entry this copy records is added to the
+    // list as it is written, and the file is read again only once another copy has written it.
+    historyWindow_.listing.forget();
+    if (history_) {
+        history_->onRecorded = [this](const History::Recorded& recorded) { historyWindow_.listing.take(recorded); };
+    }
     historyWindow_.show(companionLook(), historyContent());
 }
 
@@ -104,7 +110,7 @@ HistoryWindow::Content MainWindow::historyContent() {
         return content;
     }
     content.carCode = std::string(kCatalogue[static_cast<std::size_t>(car)].code);
-    if (history_) content.reading = history_->read(content.carCode);
+    if (history_) content.reading = historyWindow_.listing.of(*history_, content.carCode);
     if (content.reading.entries.empty()) content.note = "Nothing has been written into the " + content.carCode + " yet.";
     return content;
 }
