@@ -342,35 +342,28 @@ void MainWindow::onCommand(HWND from, int code) {
     case Role::Tyre:
         if (code == EN_CHANGE) Data_WHL_Change(index);
         break;
-    case Role::Apply:
-        if (code == BN_CLICKED) Apply_btn_Click();
+    default:
+        if (code != BN_CLICKED) break;
+        for (const ButtonCommand& command : buttonCommands())
+            if (command.role == slot->row->role) (this->*command.click)();
         break;
-    case Role::SavePreset:
-        if (code == BN_CLICKED) SavePreset_btn_Click();
-        break;
-    case Role::LoadPreset:
-        if (code == BN_CLICKED) LoadPreset_btn_Click();
-        break;
-    case Role::ComparePreset:
-        if (code == BN_CLICKED) ComparePreset_btn_Click();
-        break;
-    case Role::CompareFactory:
-        if (code == BN_CLICKED) CompareFactory_btn_Click();
-        break;
-    case Role::ShowHistory:
-        if (code == BN_CLICKED) ShowHistory_btn_Click();
-        break;
-    case Role::DefaultCar:
-        if (code == BN_CLICKED) DefCar_btn_Click();
-        break;
-    case Role::DefaultAll:
-        if (code == BN_CLICKED) DefAll_btn_Click();
-        break;
-    case Role::RestartElevated:
-        if (code == BN_CLICKED) RestartElevated_btn_Click();
-        break;
-    default: break;
     }
+}
+
+// What a click on each button does; a button is a row of the layout and a row here.
+std::span<const MainWindow::ButtonCommand> MainWindow::buttonCommands() {
+    static constexpr ButtonCommand kCommands[] = {
+        {Role::Apply, &MainWindow::Apply_btn_Click},
+        {Role::SavePreset, &MainWindow::SavePreset_btn_Click},
+        {Role::LoadPreset, &MainWindow::LoadPreset_btn_Click},
+        {Role::ComparePreset, &MainWindow::ComparePreset_btn_Click},
+        {Role::CompareFactory, &MainWindow::CompareFactory_btn_Click},
+        {Role::ShowHistory, &MainWindow::ShowHistory_btn_Click},
+        {Role::DefaultCar, &MainWindow::DefCar_btn_Click},
+        {Role::DefaultAll, &MainWindow::DefAll_btn_Click},
+        {Role::RestartElevated, &MainWindow::RestartElevated_btn_Click},
+    };
+    return kCommands;
 }
 
 void MainWindow::FRAME_cmd_Click(int k) {

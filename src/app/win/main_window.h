@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -145,6 +146,12 @@ private:
     friend class TopLevelWindow<MainWindow>;
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void windowGone();
+
+    struct ButtonCommand {
+        Role role;
+        void (MainWindow::*click)();
+    };
+    static std::span<const ButtonCommand> buttonCommands();
 
     bool onCreate();
     void onDestroy();
