@@ -6,18 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_conversion.h"
+
 namespace morvaine {
 namespace {
-
-// The setup's texts are in the ANSI code page, like every text of the program.
-std::wstring widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
 
 // Room for a long path; a choice that does not fit ends the dialog as if it was cancelled.
 constexpr std::size_t kFileNameCapacity = 4096;
@@ -50,14 +42,14 @@ void Win32Dialogs::message(std::string_view text, std::string_view title) {
 
 std::optional<FilePath> Win32Dialogs::choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) {
     // The filter is a list of description / pattern pairs, each ended by a zero, the list by one more.
-    std::wstring filter = widen(setup.filterName);
+    std::wstring filter = fromAnsi(setup.filterName);
     filter.push_back(L'\0');
-    filter += widen(setup.filterPattern);
+    filter += fromAnsi(setup.filterPattern);
     filter.push_back(L'\0');
     filter.push_back(L'\0');
 
     std::vector<wchar_t> fileName(kFileNameCapacity, L'\0');
-    const std::wstring initialName = widen(setup.fileName);
+    const std::wstring initialName = fromAnsi(setup.fileName);
     initialName.copy(fileName.data(), std::min(initialName.size(), fileName.size() - 1));
     const std::wstring& initialFolder = setup.initialFolder;
 

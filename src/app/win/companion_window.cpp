@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/win/control_builder.h"
+#include "platform/text_conversion.h"
 #include "app/win/window_frame.h"
 
 namespace morvaine::win {
@@ -43,23 +44,6 @@ bool isButtonControl(HWND h) {
 }
 
 }  // namespace
-
-std::wstring widen(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
-    return text;
-}
-
-std::string narrow(std::wstring_view utf16) {
-    if (utf16.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), text.data(), n, nullptr, nullptr);
-    return text;
-}
 
 bool isHeldButtonKey(HWND window, const MSG& msg) {
     if (msg.message != WM_KEYDOWN || (msg.lParam & (LPARAM{1} << 30)) == 0) return false;
@@ -119,7 +103,7 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     if (left + width > work.right) left = std::max<int>(work.left, owner.left + px(kMargin * 4));
     const int top = std::clamp<int>(owner.top, work.top, std::max<int>(work.top, work.bottom - height));
 
-    const std::wstring title = widen(frame.title);
+    const std::wstring title = fromUtf8(frame.title);
     createWindow(kExStyle, kCompanionClass, title.c_str(), kStyle, {left, top, left + width, top + height}, look.owner,
                  nullptr, look.instance);
     if (!hwnd_) return false;
@@ -145,7 +129,7 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     if (!frame.detailsLabel.empty()) {
         // A label right before the box names it for a screen reader; the box is read-only text that wraps,
         // which the keyboard reaches with Tab and a screen reader reads line by line.
-        detailsLabel_ = CreateWindowExW(0, L"STATIC", widen(frame.detailsLabel).c_str(),
+        detailsLabel_ = CreateWindowExW(0, L"STATIC", fromUtf8(frame.detailsLabel).c_str(),
                                         WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr,
                                         look.instance, nullptr);
         details_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -160,7 +144,7 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
         columnCount_ = 0;
         columnTitles_.clear();
         for (std::string_view column : frame.columns) {
-            std::wstring text = widen(column);
+            std::wstring text = fromUtf8(column);
             columnTitles_.push_back(text);
             LVCOLUMNW c{};
             c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -173,7 +157,7 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     }
     buttons_.clear();
     for (std::size_t i = 0; i < frame.buttons.size(); ++i) {
-        const std::wstring text = widen(frame.buttons[i]);
+        const std::wstring text = fromUtf8(frame.buttons[i]);
         const DWORD kind = i == defaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         HWND b = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0, 0, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + static_cast<int>(i))),
@@ -355,13 +339,13 @@ void CompanionWindow::fitColumns() {
 }
 
 void CompanionWindow::setTitle(std::string_view text) {
-    if (hwnd_) SetWindowTextW(hwnd_, widen(text).c_str());
+    if (hwnd_) SetWindowTextW(hwnd_, fromUtf8(text).c_str());
 }
 
 // A line below the list takes room only while it says something.
 void CompanionWindow::setLine(std::string_view text) {
     if (!line_) return;
-    SetWindowTextW(line_, widen(text).c_str());
+    SetWindowTextW(line_, fromUtf8(text).c_str());
     const bool empty = text.empty();
     if (!lineAtTop_ && empty != lineEmpty_) {
         lineEmpty_ = empty;
@@ -371,7 +355,7 @@ void CompanionWindow::setLine(std::string_view text) {
 
 void CompanionWindow::setColumnTitle(int column, std::string_view text) {
     if (!list_) return;
-    std::wstring wide = widen(text);
+    std::wstring wide = fromUtf8(text);
     if (column >= 0 && static_cast<std::size_t>(column) < columnTitles_.size())
         columnTitles_[static_cast<std::size_t>(column)] = wide;
     LVCOLUMNW c{};
@@ -387,7 +371,7 @@ void CompanionWindow::setRows(const std::vector<std::vector<std::string>>& rows,
     ListView_DeleteAllItems(list_);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < columnCount_ && static_cast<std::size_t>(c) < rows[r].size(); ++c) {
-            std::wstring text = widen(rows[r][static_cast<std::size_t>(c)]);
+            std::wstring text = fromUtf8(rows[r][static_cast<std::size_t>(c)]);
             LVITEMW item{};
             item.mask = LVIF_TEXT;
             item.iItem = static_cast<int>(r);
@@ -402,7 +386,7 @@ void CompanionWindow::setRows(const std::vector<std::vector<std::string>>& rows,
     InvalidateRect(list_, nullptr, TRUE);
 
     const bool noted = !note.empty();
-    SetWindowTextW(note_, widen(note).c_str());
+    SetWindowTextW(note_, fromUtf8(note).c_str());
     // The focus leaves the list before it is hidden, as a dialog hands it on.
     if (noted && GetFocus() == list_) {
         if (HWND next = GetNextDlgTabItem(hwnd_, list_, FALSE); next && next != list_) SetFocus(next);
@@ -416,7 +400,7 @@ void CompanionWindow::setDetails(std::string_view text) {
     if (!details_) return;
     std::wstring shown;
     wchar_t previous = 0;
-    for (wchar_t c : widen(text)) {
+    for (wchar_t c : fromUtf8(text)) {
         if (c == L'\n' && previous != L'\r') shown += L'\r';
         shown += c;
         previous = c;

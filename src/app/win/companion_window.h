@@ -27,10 +27,6 @@ struct CompanionLook {
     int dpi = 96;  // the owner's
 };
 
-// UTF-8 to UTF-16 and back; an invalid sequence becomes U+FFFD.
-std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view utf16);
-
 // A key held down presses a button once: true for an auto-repeat of Enter (which presses the focused or the
 // default button) aimed at `window` or a control in it, and of Space on a button. The message loop swallows
 // it; typing keeps its repeats (Space in a box).
