@@ -33,7 +33,12 @@ inline constexpr std::string_view kHandoverNameSuffix = ".txt";
 inline constexpr std::string_view kHandoverOption = "--handover";
 
 // The text boxes by field index (the hidden rim widths included), the lists and the tyre boxes.
-inline constexpr std::array<int, 13> kHandedFieldBoxes{2, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15, 20, 24};
+inline constexpr std::array<int, 13> kHandedFieldBoxes{
+    indexOf(FieldId::Displacement), indexOf(FieldId::Boost),       indexOf(FieldId::GeneralPower),
+    indexOf(FieldId::PowerBandWidth), indexOf(FieldId::PowerCurve), indexOf(FieldId::Redline),
+    indexOf(FieldId::Revtime),      indexOf(FieldId::Weight),      indexOf(FieldId::MaxGears),
+    indexOf(FieldId::EnginePosFR),  indexOf(FieldId::EnginePosUD), indexOf(FieldId::RimWidthR),
+    indexOf(FieldId::RimWidthF)};
 inline constexpr int kTyreBoxCount = 6;
 // Pages 0..4 can be in view; the sixth is never shown.
 inline constexpr int kLastHandedPage = 4;

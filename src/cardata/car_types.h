@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/stored_type.h"
+
 namespace morvaine {
 
 inline constexpr std::int32_t kCarTypeTable = 0x568050;
@@ -12,7 +14,7 @@ inline constexpr std::int32_t kCarTypeRecordSize = 64;
 
 struct CarTypeWrite {
     std::int32_t address;
-    std::int16_t type;           // 1 byte, 4 float
+    StoredType type;             // Byte or Single
     std::int16_t applyValue;     // written by TYPEwrite
     std::int16_t factoryValue;   // written by TYPEdefault
 };

@@ -15,23 +15,24 @@ namespace {
 
 // The rim widths are shown in hidden text boxes of their own; every other field's box is found from the
 // list table or the tyre boxes (0..2 front, 3..5 rear).
-constexpr int kTyreBoxFields[] = {21, 22, 23, 17, 18, 19};
+constexpr FieldId kTyreBoxFields[] = {FieldId::WheelsizeF, FieldId::TireProfileF, FieldId::RimDiameterF,
+                                      FieldId::WheelsizeR, FieldId::TireProfileR, FieldId::RimDiameterR};
 
 // The tyre boxes that show their field in another unit than the game stores it in, and how a box's number
 // goes back (as an Apply takes it): widths in millimetres, profiles in per cent, rim radii as diameters in
 // inches. Every other box shows the stored unit.
 struct BoxUnit {
-    int field;
+    FieldId field;
     double (*toBox)(double stored);
     double (*fromBox)(double shown);
 };
 constexpr BoxUnit kBoxUnits[] = {
-    {17, [](double v) { return v * 1000.0; }, [](double v) { return v / 1000.0; }},
-    {21, [](double v) { return v * 1000.0; }, [](double v) { return v / 1000.0; }},
-    {18, [](double v) { return v * 100.0; }, [](double v) { return v / 100.0; }},
-    {22, [](double v) { return v * 100.0; }, [](double v) { return v / 100.0; }},
-    {19, [](double v) { return v / 12.7 * 1000.0; }, [](double v) { return v * 12.7 / 1000.0; }},
-    {23, [](double v) { return v / 12.7 * 1000.0; }, [](double v) { return v * 12.7 / 1000.0; }},
+    {FieldId::WheelsizeR, [](double v) { return v * 1000.0; }, [](double v) { return v / 1000.0; }},
+    {FieldId::WheelsizeF, [](double v) { return v * 1000.0; }, [](double v) { return v / 1000.0; }},
+    {FieldId::TireProfileR, [](double v) { return v * 100.0; }, [](double v) { return v / 100.0; }},
+    {FieldId::TireProfileF, [](double v) { return v * 100.0; }, [](double v) { return v / 100.0; }},
+    {FieldId::RimDiameterR, [](double v) { return v / 12.7 * 1000.0; }, [](double v) { return v * 12.7 / 1000.0; }},
+    {FieldId::RimDiameterF, [](double v) { return v / 12.7 * 1000.0; }, [](double v) { return v * 12.7 / 1000.0; }},
 };
 
 std::uint32_t bitsOf(float v) {
@@ -43,8 +44,8 @@ std::uint32_t bitsOf(float v) {
 // The fewest significant digits, in the box's unit, that an Apply would take back to exactly these bytes:
 // at least the 7 of the program's float texts, in their style (an exponent only where they have one).
 std::string exactText(const std::vector<std::uint8_t>& bytes, int field, NumberFormat fmt) {
-    if (kFields[static_cast<std::size_t>(field)].type == kTypeByte) return formatInteger(bytes.empty() ? 0 : bytes[0]);
-    const float stored = std::get<float>(storedValue(bytes, kTypeSingle).storage());
+    if (kFields[static_cast<std::size_t>(field)].type == StoredType::Byte) return formatInteger(bytes.empty() ? 0 : bytes[0]);
+    const float stored = std::get<float>(storedValue(bytes, StoredType::Single).storage());
     if (std::isnan(stored)) {
         char text[32];
         std::snprintf(text, sizeof text, "NaN (%08lX)", static_cast<unsigned long>(bitsOf(stored)));
@@ -54,7 +55,7 @@ std::string exactText(const std::vector<std::uint8_t>& bytes, int field, NumberF
     double (*toBox)(double) = [](double v) { return v; };
     double (*fromBox)(double) = [](double v) { return v; };
     for (const BoxUnit& unit : kBoxUnits) {
-        if (unit.field == field) {
+        if (indexOf(unit.field) == field) {
             toBox = unit.toBox;
             fromBox = unit.fromBox;
         }
@@ -93,7 +94,7 @@ std::string shownText(EditorTexts& texts, int field) {
         return position >= 0 ? std::string(list.items[static_cast<std::size_t>(position)]) : std::string();
     }
     for (int k = 0; k < 6; ++k)
-        if (kTyreBoxFields[k] == field) return texts.tyreText(k);
+        if (indexOf(kTyreBoxFields[k]) == field) return texts.tyreText(k);
     return texts.fieldText(field);
 }
 
@@ -109,9 +110,9 @@ std::string fieldDisplayText(const FieldValues& raw, int field, NumberFormat fmt
     return shownText(texts, field);
 }
 
-std::optional<std::vector<std::uint8_t>> storedBytes(const Value& value, std::int16_t type, NumberFormat fmt) {
+std::optional<std::vector<std::uint8_t>> storedBytes(const Value& value, StoredType type, NumberFormat fmt) {
     try {
-        if (type == kTypeByte) return std::vector<std::uint8_t>{toByte(value, fmt)};
+        if (type == StoredType::Byte) return std::vector<std::uint8_t>{toByte(value, fmt)};
         const float single = toSingle(value, fmt);
         std::uint8_t bytes[4];
         std::memcpy(bytes, &single, sizeof bytes);  // the game and this program are little-endian alike
@@ -121,8 +122,8 @@ std::optional<std::vector<std::uint8_t>> storedBytes(const Value& value, std::in
     }
 }
 
-Value storedValue(const std::vector<std::uint8_t>& bytes, std::int16_t type) {
-    if (type == kTypeByte) return Value(bytes.empty() ? std::uint8_t{0} : bytes[0]);
+Value storedValue(const std::vector<std::uint8_t>& bytes, StoredType type) {
+    if (type == StoredType::Byte) return Value(bytes.empty() ? std::uint8_t{0} : bytes[0]);
     std::uint8_t raw[4] = {0, 0, 0, 0};
     std::memcpy(raw, bytes.data(), std::min<std::size_t>(bytes.size(), 4));
     float single;
@@ -133,7 +134,7 @@ Value storedValue(const std::vector<std::uint8_t>& bytes, std::int16_t type) {
 ShownChange shownChange(const FieldValues& before, const FieldValues& after, int field, NumberFormat fmt) {
     ShownChange shown{fieldDisplayText(before, field, fmt), fieldDisplayText(after, field, fmt)};
     if (shown.before != shown.after) return shown;
-    const std::int16_t type = kFields[static_cast<std::size_t>(field)].type;
+    const StoredType type = kFields[static_cast<std::size_t>(field)].type;
     const auto beforeBytes = storedBytes(before[static_cast<std::size_t>(field)], type, fmt);
     const auto afterBytes = storedBytes(after[static_cast<std::size_t>(field)], type, fmt);
     if (!beforeBytes || !afterBytes || *beforeBytes == *afterBytes) return shown;

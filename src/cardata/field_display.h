@@ -20,11 +20,11 @@ namespace morvaine {
 // it. A value its box cannot show (a list byte beyond the items) is given in its own text form.
 std::string fieldDisplayText(const FieldValues& raw, int field, NumberFormat fmt);
 
-// The bytes WriteANY would store for the value in a field of this type (1: one byte, 4: a 32-bit float,
-// little-endian); nothing when the value does not convert.
-std::optional<std::vector<std::uint8_t>> storedBytes(const Value& value, std::int16_t type, NumberFormat fmt);
+// The bytes WriteANY would store for the value in a field of this type (Byte: one byte, Single: a 32-bit
+// float, little-endian); nothing when the value does not convert.
+std::optional<std::vector<std::uint8_t>> storedBytes(const Value& value, StoredType type, NumberFormat fmt);
 // The value ReadANY gives for these stored bytes: a byte or a 32-bit float.
-Value storedValue(const std::vector<std::uint8_t>& bytes, std::int16_t type);
+Value storedValue(const std::vector<std::uint8_t>& bytes, StoredType type);
 
 // Both sides of a field that changed, as the editor shows them. Where the editor would show both alike
 // although the stored bytes differ (a float with more digits than its box shows, two different NaNs),
@@ -47,8 +47,8 @@ struct GamePlace {
 };
 std::optional<std::vector<std::vector<std::uint8_t>>> readLinkedGame(GameLink& link, std::span<const GamePlace> places);
 // A field's place in the game by its address and type: one byte or a 32-bit float.
-inline GamePlace fieldPlace(std::int32_t address, std::int16_t type) {
-    return {address, type == kTypeByte ? std::size_t{1} : std::size_t{4}};
+inline GamePlace fieldPlace(std::int32_t address, StoredType type) {
+    return {address, type == StoredType::Byte ? std::size_t{1} : std::size_t{4}};
 }
 
 }  // namespace morvaine

@@ -10,7 +10,7 @@ constexpr std::array<std::string_view, 4> kSingleTyreSetNames = {
     "Rim diameter (in)",
     "Rim width (m)",
 };
-constexpr int kFirstRearTyreField = 17;
+constexpr int kFirstRearTyreField = indexOf(FieldId::WheelsizeR);
 
 }  // namespace
 

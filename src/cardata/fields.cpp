@@ -1,11 +1,13 @@
 #include "cardata/fields.h"
 
+#include "game/car_catalogue.h"
+
 namespace morvaine {
 
 namespace {
 
-constexpr std::int16_t B = kTypeByte;
-constexpr std::int16_t F = kTypeSingle;
+constexpr StoredType B = StoredType::Byte;
+constexpr StoredType F = StoredType::Single;
 
 constexpr std::string_view kEngineTypeItems[] = {"inline", "flat", "V"};
 constexpr std::string_view kCylinderItems[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
@@ -48,12 +50,12 @@ const std::array<FieldInfo, kFieldCount> kFields = {{
 }};
 
 const std::array<ListInfo, kListCount> kLists = {{
-    {0, 0, kEngineTypeItems},
-    {1, 1, kCylinderItems},
-    {3, 12, kTurboItems},
-    {10, 0, kCarTypeItems},
-    {12, 1, kDrivetrainItems},
-    {16, 0, kSpokeItems},
+    {indexOf(FieldId::EngineType), 0, kEngineTypeItems},
+    {indexOf(FieldId::Cylinders), 1, kCylinderItems},
+    {indexOf(FieldId::Turbo), 12, kTurboItems},
+    {indexOf(FieldId::CarType), 0, kCarTypeItems},
+    {indexOf(FieldId::Drivetrain), 1, kDrivetrainItems},
+    {indexOf(FieldId::SpokeNum), 0, kSpokeItems},
 }};
 
 void setDataTypes(FieldTables& t) {
@@ -88,6 +90,12 @@ int fieldCountOf(std::int16_t carIndex) {
     case kCarXRT: return kFieldCount;
     default: return 0;
     }
+}
+
+std::int16_t carOfCode(std::string_view code) {
+    for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT})
+        if (kCatalogue[static_cast<std::size_t>(car)].code == code) return car;
+    return 0;
 }
 
 }  // namespace morvaine

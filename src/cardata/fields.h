@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/value.h"
+#include "game/stored_type.h"
 
 namespace morvaine {
 
@@ -16,8 +17,39 @@ inline constexpr int kFieldCount = 25;   // field indices 0..24
 inline constexpr int kTableSlots = 30;   // the field tables have 30 slots; 25..29 are never used
 inline constexpr int kXfgFieldCount = 21;  // the XFG has fields 0..20 (one set of tyres)
 
-inline constexpr std::int16_t kTypeByte = 1;
-inline constexpr std::int16_t kTypeSingle = 4;
+// The fields in field order: a field's index is its FieldId's number. Loops over every field keep an
+// int index; the code that means one particular field names it.
+enum class FieldId : int {
+    EngineType,
+    Cylinders,
+    Displacement,
+    Turbo,
+    Boost,
+    GeneralPower,
+    PowerBandWidth,
+    PowerCurve,
+    Redline,
+    Revtime,
+    CarType,
+    Weight,
+    Drivetrain,
+    MaxGears,
+    EnginePosFR,
+    EnginePosUD,
+    SpokeNum,
+    WheelsizeR,
+    TireProfileR,
+    RimDiameterR,
+    RimWidthR,
+    WheelsizeF,
+    TireProfileF,
+    RimDiameterF,
+    RimWidthF,
+};
+constexpr int indexOf(FieldId field) { return static_cast<int>(field); }
+constexpr std::size_t slotOf(FieldId field) { return static_cast<std::size_t>(field); }
+static_assert(indexOf(FieldId::RimWidthF) + 1 == kFieldCount);
+static_assert(indexOf(FieldId::RimWidthR) + 1 == kXfgFieldCount);
 
 // Catalogue indices of the three editable cars.
 inline constexpr std::int16_t kCarXFG = 1;
@@ -26,7 +58,7 @@ inline constexpr std::int16_t kCarXRT = 3;
 
 struct FieldInfo {
     std::string_view name;
-    std::int16_t type;                   // 1 byte, 4 float
+    StoredType type;                     // Byte or Single
     std::optional<std::int32_t> xfg;     // game address per car; the XFG has no fields 21..24
     std::int32_t xrg;
     std::int32_t xrt;
@@ -49,7 +81,7 @@ using FieldValues = std::array<Value, kTableSlots>;
 // The field tables: address, type code and raw value of each field, by field index.
 struct FieldTables {
     std::array<std::int32_t, kTableSlots> DataAddr{};
-    std::array<std::int16_t, kTableSlots> DataType{};
+    std::array<StoredType, kTableSlots> DataType{};  // the unused slots hold code 0
     FieldValues DataValue{};
 };
 
@@ -63,5 +95,7 @@ void setXRTaddr(FieldTables& t);
 bool setCARaddr(FieldTables& t, std::int16_t carIndex);
 // Number of fields a transfer of this car moves: 21 for the XFG, 25 for the XR cars, 0 otherwise.
 int fieldCountOf(std::int16_t carIndex);
+// The catalogue index of an editable car by its code: 1 "XFG", 2 "XRG", 3 "XRT"; 0 for any other code.
+std::int16_t carOfCode(std::string_view code);
 
 }  // namespace morvaine

@@ -25,7 +25,7 @@ const JournalPlace* placeAt(const WriteJournal& journal, std::int32_t address) {
 
 std::string changesText(const HistoryEntry& entry) {
     if (entry.changes.empty()) return "no change";
-    const auto car = static_cast<std::int16_t>(entry.carCode == "XFG" ? kCarXFG : kCarXRG);
+    const std::int16_t car = carOfCode(entry.carCode);
     std::string text;
     for (const FieldChange& change : entry.changes) {
         if (!text.empty()) text += ", ";

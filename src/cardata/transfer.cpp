@@ -54,44 +54,46 @@ enum class Shown {
     RimInches,  // rim radius in metres to diameter in inches, 2 decimals
 };
 
+using F = FieldId;
+
 struct InStep {
     int index;  // Data_txt field index, Data_cmb list index or Data_WHL box index
-    int field;
+    FieldId field;
     Shown shown;
 };
 
 // General Power, PowerCurve and the engine position are first shown in full and then overwritten with
 // their rounded form, so their change reactions (the graph) fire twice, as the window's always have.
 constexpr std::array<InStep, 29> kDataInSteps{{
-    {2, 2, Shown::AsText},
-    {4, 4, Shown::AsText},
-    {5, 5, Shown::AsText},
-    {6, 6, Shown::AsText},
-    {7, 7, Shown::AsText},
-    {8, 8, Shown::AsText},
-    {9, 9, Shown::AsText},
-    {11, 11, Shown::AsText},
-    {13, 13, Shown::AsText},
-    {14, 14, Shown::AsText},
-    {15, 15, Shown::AsText},
-    {0, 0, Shown::Position},
-    {1, 1, Shown::Position},
-    {2, 3, Shown::Position},
-    {3, 10, Shown::Position},
-    {4, 12, Shown::Position},
-    {5, 16, Shown::Position},
-    {0, 21, Shown::Times1000},
-    {1, 22, Shown::Times100},
-    {2, 23, Shown::RimInches},
-    {24, 24, Shown::AsText},
-    {3, 17, Shown::Times1000},
-    {4, 18, Shown::Times100},
-    {5, 19, Shown::RimInches},
-    {20, 20, Shown::AsText},
-    {5, 5, Shown::Rounded4},
-    {7, 7, Shown::Rounded4},
-    {14, 14, Shown::Rounded4},
-    {15, 15, Shown::Rounded4},
+    {2, F::Displacement, Shown::AsText},
+    {4, F::Boost, Shown::AsText},
+    {5, F::GeneralPower, Shown::AsText},
+    {6, F::PowerBandWidth, Shown::AsText},
+    {7, F::PowerCurve, Shown::AsText},
+    {8, F::Redline, Shown::AsText},
+    {9, F::Revtime, Shown::AsText},
+    {11, F::Weight, Shown::AsText},
+    {13, F::MaxGears, Shown::AsText},
+    {14, F::EnginePosFR, Shown::AsText},
+    {15, F::EnginePosUD, Shown::AsText},
+    {0, F::EngineType, Shown::Position},
+    {1, F::Cylinders, Shown::Position},
+    {2, F::Turbo, Shown::Position},
+    {3, F::CarType, Shown::Position},
+    {4, F::Drivetrain, Shown::Position},
+    {5, F::SpokeNum, Shown::Position},
+    {0, F::WheelsizeF, Shown::Times1000},
+    {1, F::TireProfileF, Shown::Times100},
+    {2, F::RimDiameterF, Shown::RimInches},
+    {24, F::RimWidthF, Shown::AsText},
+    {3, F::WheelsizeR, Shown::Times1000},
+    {4, F::TireProfileR, Shown::Times100},
+    {5, F::RimDiameterR, Shown::RimInches},
+    {20, F::RimWidthR, Shown::AsText},
+    {5, F::GeneralPower, Shown::Rounded4},
+    {7, F::PowerCurve, Shown::Rounded4},
+    {14, F::EnginePosFR, Shown::Rounded4},
+    {15, F::EnginePosUD, Shown::Rounded4},
 }};
 
 enum class Taken {
@@ -105,37 +107,37 @@ enum class Taken {
 
 struct OutStep {
     int index;  // as for InStep
-    int field;
+    FieldId field;
     Taken taken;
 };
 
 // The rim widths are recomputed from the tyre widths; their own (hidden) boxes are never read back.
 constexpr std::array<OutStep, 25> kDataOutSteps{{
-    {2, 2, Taken::Text},
-    {4, 4, Taken::Text},
-    {5, 5, Taken::Text},
-    {6, 6, Taken::Text},
-    {7, 7, Taken::Text},
-    {8, 8, Taken::Text},
-    {9, 9, Taken::Text},
-    {11, 11, Taken::Text},
-    {13, 13, Taken::Text},
-    {14, 14, Taken::Text},
-    {15, 15, Taken::Text},
-    {0, 0, Taken::Position},
-    {1, 1, Taken::Position},
-    {2, 3, Taken::Position},
-    {3, 10, Taken::Position},
-    {4, 12, Taken::Position},
-    {5, 16, Taken::Position},
-    {0, 21, Taken::Width},
-    {1, 22, Taken::Profile},
-    {2, 23, Taken::Rim},
-    {0, 24, Taken::RimWidth},
-    {3, 17, Taken::Width},
-    {4, 18, Taken::Profile},
-    {5, 19, Taken::Rim},
-    {3, 20, Taken::RimWidth},
+    {2, F::Displacement, Taken::Text},
+    {4, F::Boost, Taken::Text},
+    {5, F::GeneralPower, Taken::Text},
+    {6, F::PowerBandWidth, Taken::Text},
+    {7, F::PowerCurve, Taken::Text},
+    {8, F::Redline, Taken::Text},
+    {9, F::Revtime, Taken::Text},
+    {11, F::Weight, Taken::Text},
+    {13, F::MaxGears, Taken::Text},
+    {14, F::EnginePosFR, Taken::Text},
+    {15, F::EnginePosUD, Taken::Text},
+    {0, F::EngineType, Taken::Position},
+    {1, F::Cylinders, Taken::Position},
+    {2, F::Turbo, Taken::Position},
+    {3, F::CarType, Taken::Position},
+    {4, F::Drivetrain, Taken::Position},
+    {5, F::SpokeNum, Taken::Position},
+    {0, F::WheelsizeF, Taken::Width},
+    {1, F::TireProfileF, Taken::Profile},
+    {2, F::RimDiameterF, Taken::Rim},
+    {0, F::RimWidthF, Taken::RimWidth},
+    {3, F::WheelsizeR, Taken::Width},
+    {4, F::TireProfileR, Taken::Profile},
+    {5, F::RimDiameterR, Taken::Rim},
+    {3, F::RimWidthR, Taken::RimWidth},
 }};
 
 std::int16_t checkedInt16(std::int32_t v) {
@@ -210,7 +212,7 @@ void show(EditorView& view, const InStep& step, const Value& raw, NumberFormat f
 
 bool showAll(const FieldValues& raw, EditorView& view, NumberFormat fmt) {
     try {
-        for (const InStep& step : kDataInSteps) show(view, step, raw[static_cast<std::size_t>(step.field)], fmt);
+        for (const InStep& step : kDataInSteps) show(view, step, raw[slotOf(step.field)], fmt);
     } catch (const ConversionError&) {
         return false;
     }
@@ -247,7 +249,7 @@ Value textRaw(std::string_view text, NumberFormat fmt) {
 }
 
 // The field whose box a step reads: a rim width is taken from its tyre's width box.
-int shownFieldOf(const OutStep& step) {
+FieldId shownFieldOf(const OutStep& step) {
     if (step.taken != Taken::RimWidth) return step.field;
     for (const OutStep& width : kDataOutSteps)
         if (width.taken == Taken::Width && width.index == step.index) return width.field;
@@ -262,7 +264,7 @@ std::string boxText(EditorView& view, const OutStep& step) {
 // is that value's spelling. (A typed "NaN" in a box whose field held a number is no number.)
 bool keepsNotANumber(EditorView& view, const OutStep& step, const FieldValues& loaded, NumberFormat fmt) {
     if (step.taken == Taken::Position) return false;
-    const std::optional<float> nan = notANumber(loaded[static_cast<std::size_t>(shownFieldOf(step))]);
+    const std::optional<float> nan = notANumber(loaded[slotOf(shownFieldOf(step))]);
     return nan && boxText(view, step) == formatSingle(*nan, fmt);
 }
 
@@ -276,9 +278,9 @@ Value keptValue(const Value& slot) {
 }
 
 // Whether a value fits its field's stored form, as WriteANY will convert it.
-bool fitsField(const Value& v, int field, NumberFormat fmt) {
+bool fitsField(const Value& v, FieldId field, NumberFormat fmt) {
     try {
-        if (kFields[static_cast<std::size_t>(field)].type == kTypeByte) toByte(v, fmt);
+        if (kFields[slotOf(field)].type == StoredType::Byte) toByte(v, fmt);
         else toSingle(v, fmt);
     } catch (const ConversionError&) {
         return false;
@@ -317,7 +319,7 @@ struct TakenValues {
 TakenValues takeValues(EditorView& view, const FieldValues& previous, int counted, NumberFormat fmt) {
     TakenValues result{previous, TakeFailure::None, std::nullopt};
     for (const OutStep& step : kDataOutSteps) {
-        Value& slot = result.values[static_cast<std::size_t>(step.field)];
+        Value& slot = result.values[slotOf(step.field)];
         if (keepsNotANumber(view, step, previous, fmt)) {
             slot = keptValue(slot);
             continue;
@@ -325,7 +327,7 @@ TakenValues takeValues(EditorView& view, const FieldValues& previous, int counte
         try {
             slot = taken(view, step, fmt, slot);
         } catch (const ConversionError&) {
-            if (step.field < counted) {
+            if (indexOf(step.field) < counted) {
                 result.failure = TakeFailure::NotANumber;
                 result.failed = boxOf(step);
                 return result;
@@ -333,7 +335,7 @@ TakenValues takeValues(EditorView& view, const FieldValues& previous, int counte
         }
     }
     for (const OutStep& step : kDataOutSteps) {
-        if (step.field < counted && !fitsField(result.values[static_cast<std::size_t>(step.field)], step.field, fmt)) {
+        if (indexOf(step.field) < counted && !fitsField(result.values[slotOf(step.field)], step.field, fmt)) {
             result.failure = TakeFailure::DoesNotFit;
             result.failed = boxOf(step);
             return result;
@@ -467,7 +469,7 @@ bool boxTakes(BoxRef box, std::string_view text, const FieldValues& loaded, Numb
     for (const OutStep& step : kDataOutSteps) {
         if (boxOf(step) != box || keepsNotANumber(alone, step, loaded, fmt)) continue;
         try {
-            if (!fitsField(taken(alone, step, fmt, loaded[static_cast<std::size_t>(step.field)]), step.field, fmt))
+            if (!fitsField(taken(alone, step, fmt, loaded[slotOf(step.field)]), step.field, fmt))
                 return false;
         } catch (const ConversionError&) {
             return false;

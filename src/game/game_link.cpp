@@ -102,16 +102,34 @@ std::string reversedPairs(const std::string& text, int pairs) {
     return joined;
 }
 
-void readValue(OpenedProcess& game, std::int32_t address, Value& value, std::int16_t type) {
+// Bytes a number of this type takes in the game.
+int numberSize(StoredType type) {
     switch (type) {
-    case 1: case 2: case 3: case 4: {
-        const int count = type == 1 ? 1 : type == 2 ? 2 : 4;
+    case StoredType::Byte: return 1;
+    case StoredType::Int16: return 2;
+    default: return 4;
+    }
+}
+
+// Bytes a text of this type is read from.
+int textSize(StoredType type) {
+    switch (type) {
+    case StoredType::HexByte: return 1;
+    case StoredType::Hex4Bytes: return 4;
+    default: return 2;  // Text, Hex2Bytes
+    }
+}
+
+void readValue(OpenedProcess& game, std::int32_t address, Value& value, StoredType type) {
+    switch (type) {
+    case StoredType::Byte: case StoredType::Int16: case StoredType::Int32: case StoredType::Single: {
+        const int count = numberSize(type);
         std::uint8_t buffer[4] = {0, 0, 0, 0};
         game.read(address, buffer, static_cast<std::size_t>(count));
         const std::uint32_t raw = littleEndian(buffer, count);
-        if (type == 1) value = Value(static_cast<std::uint8_t>(raw));
-        else if (type == 2) value = Value(static_cast<std::int16_t>(static_cast<std::uint16_t>(raw)));
-        else if (type == 3) value = Value(static_cast<std::int32_t>(raw));
+        if (type == StoredType::Byte) value = Value(static_cast<std::uint8_t>(raw));
+        else if (type == StoredType::Int16) value = Value(static_cast<std::int16_t>(static_cast<std::uint16_t>(raw)));
+        else if (type == StoredType::Int32) value = Value(static_cast<std::int32_t>(raw));
         else {
             float f;
             std::memcpy(&f, &raw, sizeof f);
@@ -119,40 +137,40 @@ void readValue(OpenedProcess& game, std::int32_t address, Value& value, std::int
         }
         return;
     }
-    case 6: case 7: case 8: case 9: {
-        const int count = type == 6 ? 2 : type == 7 ? 1 : type == 8 ? 2 : 4;
+    case StoredType::Text: case StoredType::HexByte: case StoredType::Hex2Bytes: case StoredType::Hex4Bytes: {
+        const int count = textSize(type);
         std::uint8_t buffer = 0;  // one buffer for every pass: a failed read repeats the last byte
         std::string text;
         value = Value(text);
         for (int i = 0; i < count; ++i) {
             game.read(offsetAddress(address, i), &buffer, 1);
-            if (type == 6) text += static_cast<char>(buffer);
+            if (type == StoredType::Text) text += static_cast<char>(buffer);
             else appendHexByte(text, buffer);
             value = Value(text);
         }
         return;
     }
     default:
-        return;  // 5 and unknown codes: the value stays as it was
+        return;  // Nothing and unknown codes: the value stays as it was
     }
 }
 
-void writeValue(OpenedProcess& game, std::int32_t address, const Value& value, std::int16_t type, NumberFormat fmt) {
+void writeValue(OpenedProcess& game, std::int32_t address, const Value& value, StoredType type, NumberFormat fmt) {
     std::uint8_t bytes[4];
     switch (type) {
-    case 1:
+    case StoredType::Byte:
         bytes[0] = toByte(value, fmt);
         game.write(address, bytes, 1);
         return;
-    case 2:
+    case StoredType::Int16:
         putLittleEndian(static_cast<std::uint16_t>(toInt16(value, fmt)), bytes, 2);
         game.write(address, bytes, 2);
         return;
-    case 3:
+    case StoredType::Int32:
         putLittleEndian(static_cast<std::uint32_t>(toInt32(value, fmt)), bytes, 4);
         game.write(address, bytes, 4);
         return;
-    case 4: {
+    case StoredType::Single: {
         const float f = toSingle(value, fmt);
         std::uint32_t raw;
         std::memcpy(&raw, &f, sizeof raw);
@@ -160,7 +178,7 @@ void writeValue(OpenedProcess& game, std::int32_t address, const Value& value, s
         game.write(address, bytes, 4);
         return;
     }
-    case 6: {
+    case StoredType::Text: {
         // Each character goes out as a 16-bit number; the writes overlap, leaving the text and one zero.
         const std::string text = toText(value, fmt);
         for (std::size_t p = 0; p < text.size(); ++p) {
@@ -171,20 +189,20 @@ void writeValue(OpenedProcess& game, std::int32_t address, const Value& value, s
         }
         return;
     }
-    case 7:
+    case StoredType::HexByte:
         bytes[0] = static_cast<std::uint8_t>(parseHex(toText(value, fmt)));
         game.write(address, bytes, 1);
         return;
-    case 8:
+    case StoredType::Hex2Bytes:
         putLittleEndian(parseHex(reversedPairs(toText(value, fmt), 2)), bytes, 2);
         game.write(address, bytes, 2);
         return;
-    case 9:
+    case StoredType::Hex4Bytes:
         putLittleEndian(parseHex(reversedPairs(toText(value, fmt), 4)), bytes, 4);
         game.write(address, bytes, 4);
         return;
     default:
-        return;  // 5 and unknown codes write nothing
+        return;  // Nothing and unknown codes write nothing
     }
 }
 
@@ -209,7 +227,7 @@ OpenedProcess openForWriting(GameLink& link) {
 
 }  // namespace
 
-void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type) {
+void ReadANY(GameLink& link, std::int32_t address, Value& value, StoredType type) {
     link.LFShwnd = link.process.findWindow(kGameWindowTitle);
     ProcessHandle handle = 0;
     if (link.LFShwnd != 0) {
@@ -244,7 +262,7 @@ bool gameOpensForReading(GameLink& link) {
     return game.opened();
 }
 
-void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type) {
+void WriteANY(GameLink& link, std::int32_t address, const Value& value, StoredType type) {
     if (!linkedToRunningGame(link)) {
         ++link.refusedWrites;
         return;
@@ -260,6 +278,15 @@ void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int
     } catch (const ConversionError&) {
         link.dialogs.message(kWriteAnyFailure);
     }
+}
+
+// A bare code names its StoredType; a code that names none reads and writes nothing, as Nothing does.
+void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type) {
+    ReadANY(link, address, value, static_cast<StoredType>(type));
+}
+
+void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type) {
+    WriteANY(link, address, value, static_cast<StoredType>(type));
 }
 
 void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8_t> bytes) {

@@ -9,8 +9,9 @@
 // are silent: a failed read leaves zeros. A value that cannot be converted shows "Error: LFSapi.ReadANY" or
 // "Error: LFSapi.WriteANY" and ends the call at once.
 //
-// Type codes: 1 unsigned byte, 2 signed 16-bit, 3 signed 32-bit, 4 32-bit float, 6 two-character text,
-// 7/8/9 one/two/four bytes as upper-case hexadecimal text in memory order. Code 5 is unsupported.
+// Type codes (StoredType below): 1 unsigned byte, 2 signed 16-bit, 3 signed 32-bit, 4 32-bit float,
+// 6 two-character text, 7/8/9 one/two/four bytes as upper-case hexadecimal text in memory order. Code 5 is
+// unsupported.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "base/numbers.h"
 #include "base/value.h"
 #include "game/process_port.h"
+#include "game/stored_type.h"
 #include "game/user_dialogs.h"
 
 namespace morvaine {
@@ -74,12 +76,16 @@ struct GameLink {
     std::optional<ProcessIdentity> restartOffered;
 };
 
+void ReadANY(GameLink& link, std::int32_t address, Value& value, StoredType type);
+// The same by the bare type code; a code of no StoredType reads nothing.
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);
 // A user command's writes: journalled from here on, through one handle to the game; the end closes it.
 void beginWriteCommand(GameLink& link);
 WriteJournal endWriteCommand(GameLink& link);
 // Writes only into the process LFSpid that started at LFSstart, and only while it still owns the game
 // window; otherwise nothing is written and the refusal is counted in refusedWrites.
+void WriteANY(GameLink& link, std::int32_t address, const Value& value, StoredType type);
+// The same by the bare type code; a code of no StoredType writes nothing.
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int16_t type);
 // Bytes as they are, under the same rules as WriteANY: only into LFSpid while it owns the game window, and
 // kept in the journal first. Ctrl+Z puts a journal's bytes back with it.

@@ -93,7 +93,7 @@ Comparison compareStored(EditorState& s, const FieldValues& source, const CarTyp
             const std::vector<std::uint8_t>& now = (*read)[1 + static_cast<std::size_t>(count) + k];
             const std::vector<std::uint8_t>& loaded = (*carTypes)[k];
             if (now == loaded) continue;
-            const std::int16_t type = kCarTypeWrites[k].type;
+            const StoredType type = kCarTypeWrites[k].type;
             result.rows.push_back({kCarTypeRow, carTypeName(kCarTypeWrites[k].address),
                                    toText(storedValue(now, type), fmt), toText(storedValue(loaded, type), fmt)});
         }

@@ -8,9 +8,14 @@ namespace morvaine {
 
 namespace {
 
-constexpr int kTextFields[] = {2, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15};
+// The fields shown in text boxes that a user sees (the rim widths' boxes are hidden).
+constexpr FieldId kTextFields[] = {
+    FieldId::Displacement, FieldId::Boost,    FieldId::GeneralPower, FieldId::PowerBandWidth,
+    FieldId::PowerCurve,   FieldId::Redline,  FieldId::Revtime,      FieldId::Weight,
+    FieldId::MaxGears,     FieldId::EnginePosFR, FieldId::EnginePosUD};
 // Data_WHL(k) shows this field: the front set 0..2, the rear (or only) set 3..5.
-constexpr int kTyreFields[] = {21, 22, 23, 17, 18, 19};
+constexpr FieldId kTyreFields[] = {FieldId::WheelsizeF, FieldId::TireProfileF, FieldId::RimDiameterF,
+                                   FieldId::WheelsizeR, FieldId::TireProfileR, FieldId::RimDiameterR};
 
 // The factory entries in the form the game stores them, as a load reads them back.
 FieldValues storedFactoryValues(std::int16_t carIndex) {
@@ -19,7 +24,7 @@ FieldValues storedFactoryValues(std::int16_t carIndex) {
         const double entry = carIndex == kCarXFG ? kXfgFactory[static_cast<std::size_t>(i)]
                              : carIndex == kCarXRG ? kXrgFactory[static_cast<std::size_t>(i)]
                                                    : kXrtFactory[static_cast<std::size_t>(i)];
-        values[static_cast<std::size_t>(i)] = kFields[static_cast<std::size_t>(i)].type == kTypeByte
+        values[static_cast<std::size_t>(i)] = kFields[static_cast<std::size_t>(i)].type == StoredType::Byte
                                                   ? Value(static_cast<std::uint8_t>(entry))
                                                   : Value(static_cast<float>(entry));
     }
@@ -41,8 +46,10 @@ FactoryMarks factoryMarks(std::int16_t carIndex, EditorView& view, NumberFormat 
     EditorTexts factory;
     showValues(storedFactoryValues(carIndex), factory, fmt);
 
-    for (int field : kTextFields)
-        marks[static_cast<std::size_t>(field)] = compareTexts(view.fieldText(field), factory.fieldText(field), fmt);
+    for (FieldId text : kTextFields) {
+        const int field = indexOf(text);
+        marks[slotOf(text)] = compareTexts(view.fieldText(field), factory.fieldText(field), fmt);
+    }
     for (int k = 0; k < kListCount; ++k) {
         const ListInfo& list = kLists[static_cast<std::size_t>(k)];
         const int position = factory.listPosition(k);
@@ -51,17 +58,17 @@ FactoryMarks factoryMarks(std::int16_t carIndex, EditorView& view, NumberFormat 
     }
     const int firstTyreBox = carIndex == kCarXFG ? 3 : 0;  // the XFG's front boxes are hidden
     for (int k = firstTyreBox; k < 6; ++k)
-        marks[static_cast<std::size_t>(kTyreFields[k])] = compareTexts(view.tyreText(k), factory.tyreText(k), fmt);
+        marks[slotOf(kTyreFields[k])] = compareTexts(view.tyreText(k), factory.tyreText(k), fmt);
     return marks;
 }
 
 std::optional<BoxRef> boxOfField(int field) {
-    for (int f : kTextFields)
-        if (f == field) return BoxRef{BoxKind::Text, field};
+    for (FieldId f : kTextFields)
+        if (indexOf(f) == field) return BoxRef{BoxKind::Text, field};
     for (int k = 0; k < kListCount; ++k)
         if (kLists[static_cast<std::size_t>(k)].field == field) return BoxRef{BoxKind::List, k};
     for (int k = 0; k < 6; ++k)
-        if (kTyreFields[k] == field) return BoxRef{BoxKind::Tyre, k};
+        if (indexOf(kTyreFields[k]) == field) return BoxRef{BoxKind::Tyre, k};
     return std::nullopt;
 }
 

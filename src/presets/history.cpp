@@ -34,13 +34,6 @@ constexpr std::string_view kFixedCommands[] = {
     "Apply", "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore",
 };
 
-// 1 XFG, 2 XRG, 3 XRT; 0 for any other code.
-std::int16_t carOfCode(std::string_view code) {
-    for (std::int16_t car : {kCarXFG, kCarXRG, kCarXRT})
-        if (kCatalogue[static_cast<std::size_t>(car)].code == code) return car;
-    return 0;
-}
-
 // The length of the UTF-8 character at the start of `text`, 0 when it is none (a stray or overlong byte,
 // a surrogate, beyond U+10FFFF) or a control character (C0 or DEL).
 std::size_t showableCharacter(std::string_view text) {
@@ -100,7 +93,7 @@ std::string showableCommand(std::string_view command) {
 // infinity, or (in a float field) a NaN's bits.
 bool isRawValueText(std::string_view text, int field) {
     if (text == "NaN" || text == "Inf" || text == "-Inf") return true;
-    if (historyBits(text)) return kFields[static_cast<std::size_t>(field)].type == kTypeSingle;
+    if (historyBits(text)) return kFields[static_cast<std::size_t>(field)].type == StoredType::Single;
     return parseNumber(text, NumberFormat{'.'}) || parseNumber(text, NumberFormat{','});
 }
 

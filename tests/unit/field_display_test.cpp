@@ -44,15 +44,15 @@ TEST(FieldDisplay, AFieldShowsAsItsBoxWouldShowItWhateverTheOthersHold) {
 
 TEST(FieldDisplay, StoredBytesAreWhatWriteAnyStores) {
     using Bytes = std::vector<std::uint8_t>;
-    EXPECT_EQ(storedBytes(Value("255"), 1, NumberFormat{}), Bytes{255});
-    EXPECT_EQ(storedBytes(Value(std::int16_t{12}), 1, NumberFormat{}), Bytes{12});
-    EXPECT_EQ(storedBytes(Value("256"), 1, NumberFormat{}), std::nullopt);
-    EXPECT_EQ(storedBytes(Value(-1.0), 1, NumberFormat{}), std::nullopt);
-    EXPECT_EQ(storedBytes(Value(1.0f), 4, NumberFormat{}), (Bytes{0x00, 0x00, 0x80, 0x3F}));
-    EXPECT_EQ(storedBytes(Value("1,5"), 4, NumberFormat{','}), (Bytes{0x00, 0x00, 0xC0, 0x3F}));
-    EXPECT_EQ(storedBytes(Value("1e39"), 4, NumberFormat{}), std::nullopt);
-    EXPECT_EQ(storedValue(Bytes{0x00, 0x00, 0xC0, 0x3F}, 4), Value(1.5f));
-    EXPECT_EQ(storedValue(Bytes{7}, 1), byte(7));
+    EXPECT_EQ(storedBytes(Value("255"), StoredType{1}, NumberFormat{}), Bytes{255});
+    EXPECT_EQ(storedBytes(Value(std::int16_t{12}), StoredType{1}, NumberFormat{}), Bytes{12});
+    EXPECT_EQ(storedBytes(Value("256"), StoredType{1}, NumberFormat{}), std::nullopt);
+    EXPECT_EQ(storedBytes(Value(-1.0), StoredType{1}, NumberFormat{}), std::nullopt);
+    EXPECT_EQ(storedBytes(Value(1.0f), StoredType{4}, NumberFormat{}), (Bytes{0x00, 0x00, 0x80, 0x3F}));
+    EXPECT_EQ(storedBytes(Value("1,5"), StoredType{4}, NumberFormat{','}), (Bytes{0x00, 0x00, 0xC0, 0x3F}));
+    EXPECT_EQ(storedBytes(Value("1e39"), StoredType{4}, NumberFormat{}), std::nullopt);
+    EXPECT_EQ(storedValue(Bytes{0x00, 0x00, 0xC0, 0x3F}, StoredType{4}), Value(1.5f));
+    EXPECT_EQ(storedValue(Bytes{7}, StoredType{1}), byte(7));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "cardata/editor_state.h"
 #include "support/car_data.h"
 #include "support/fake_game.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -24,10 +25,10 @@ TEST(Fields, SingleByteFieldsAndFloatsAreTheSameForEveryCar) {
     const std::set<int> byteFields = {0, 1, 3, 10, 12, 13, 16};
     for (int i = 0; i < kFieldCount; ++i) {
         const std::int16_t expected = byteFields.count(i) ? 1 : 4;
-        EXPECT_EQ(t.DataType[i], expected) << kFields[i].name;
-        EXPECT_EQ(kFields[i].type, expected) << kFields[i].name;
+        EXPECT_EQ(testing::codeOf(t.DataType[i]), expected) << kFields[i].name;
+        EXPECT_EQ(testing::codeOf(kFields[i].type), expected) << kFields[i].name;
     }
-    for (int i = kFieldCount; i < kTableSlots; ++i) EXPECT_EQ(t.DataType[i], 0);
+    for (int i = kFieldCount; i < kTableSlots; ++i) EXPECT_EQ(testing::codeOf(t.DataType[i]), 0);
 }
 
 TEST(Fields, NamesFollowTheFieldIndex) {
@@ -51,7 +52,7 @@ TEST(FieldMaps, EveryFieldOfEveryCarLiesWhereTheGameKeepsIt) {
         for (const facts::FieldFact& f : game) {
             SCOPED_TRACE(std::string(f.name));
             EXPECT_EQ(static_cast<std::uint32_t>(t.DataAddr[f.field]), f.address);
-            EXPECT_EQ(t.DataType[f.field], f.isByte ? kTypeByte : kTypeSingle);
+            EXPECT_EQ(testing::codeOf(t.DataType[f.field]), f.isByte ? testing::kTypeByte : testing::kTypeSingle);
             EXPECT_EQ(kFields[static_cast<std::size_t>(f.field)].name, f.name);
         }
     }
@@ -84,7 +85,7 @@ TEST(Fields, NoTwoFieldsOfACarShareAByte) {
         setCARaddr(t, carIndex);
         std::set<std::int32_t> used;
         for (int i = 0; i < fieldCountOf(carIndex); ++i) {
-            const int size = t.DataType[i] == kTypeByte ? 1 : 4;
+            const int size = testing::codeOf(t.DataType[i]) == testing::kTypeByte ? 1 : 4;
             for (int b = 0; b < size; ++b)
                 EXPECT_TRUE(used.insert(t.DataAddr[i] + b).second) << "car " << carIndex << " field " << i;
         }
@@ -131,7 +132,7 @@ TEST(Fields, ListsShowTheChoiceFieldsWithTheirOffsets) {
         ASSERT_EQ(list.items.size(), c.items) << "list " << i;
         EXPECT_EQ(list.items.front(), c.first);
         EXPECT_EQ(list.items.back(), c.last);
-        EXPECT_EQ(kFields[list.field].type, kTypeByte);
+        EXPECT_EQ(testing::codeOf(kFields[list.field].type), testing::kTypeByte);
     }
     EXPECT_EQ(kLists[3].items[6], "6- Hire Kart");
     EXPECT_EQ(kLists[3].items[10], "10- FSAE (df)");
@@ -144,7 +145,7 @@ TEST(CarTypes, NineWritesIntoRecordsTwoToFive) {
         const std::int32_t offset = (w.address - kCarTypeTable) % kCarTypeRecordSize;
         EXPECT_GE(record, 2);
         EXPECT_LE(record, 5);
-        EXPECT_LE(offset + (w.type == kTypeByte ? 1 : 4), kCarTypeRecordSize);
+        EXPECT_LE(offset + (testing::codeOf(w.type) == testing::kTypeByte ? 1 : 4), kCarTypeRecordSize);
         EXPECT_GT(w.address, previous);
         previous = w.address;
     }
@@ -154,12 +155,12 @@ TEST(CarTypes, NineWritesIntoRecordsTwoToFive) {
         const CarTypeWrite& w = kCarTypeWrites[i];
         const testing::CarTypeValue& listed = testing::kCarTypeValues[i];
         EXPECT_EQ(static_cast<std::uint32_t>(w.address), listed.address) << "write " << i;
-        EXPECT_EQ(w.type, listed.isByte ? kTypeByte : kTypeSingle) << "write " << i;
+        EXPECT_EQ(testing::codeOf(w.type), listed.isByte ? testing::kTypeByte : testing::kTypeSingle) << "write " << i;
         EXPECT_EQ(w.applyValue, listed.applied) << "write " << i;
         EXPECT_EQ(w.factoryValue, listed.factory) << "write " << i;
         const facts::CarTypeFact& game = facts::kCarTypeFields[i];
         EXPECT_EQ(static_cast<std::uint32_t>(w.address), game.address) << "write " << i;
-        EXPECT_EQ(w.type == kTypeByte, game.isByte) << "write " << i;
+        EXPECT_EQ(testing::codeOf(w.type) == testing::kTypeByte, game.isByte) << "write " << i;
         EXPECT_EQ(w.factoryValue, game.factory) << "write " << i;
     }
 }
@@ -171,8 +172,8 @@ TEST(EditorStateInit, BuildsTheCatalogueAndTypesWithoutTouchingTheGame) {
     TABLESinit(s);
     EXPECT_EQ(s.car.CARcodes[3], "XRT");
     EXPECT_EQ(s.car.CARnames[18], "FZ50 GTR");
-    EXPECT_EQ(s.fields.DataType[13], kTypeByte);
-    EXPECT_EQ(s.fields.DataType[14], kTypeSingle);
+    EXPECT_EQ(testing::codeOf(s.fields.DataType[13]), testing::kTypeByte);
+    EXPECT_EQ(testing::codeOf(s.fields.DataType[14]), testing::kTypeSingle);
     for (const auto& v : s.fields.DataValue) EXPECT_TRUE(v.isEmpty());
     EXPECT_EQ(game.lookups, 0);
     EXPECT_EQ(game.opens, 0);

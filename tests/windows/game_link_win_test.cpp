@@ -10,9 +10,13 @@
 #include "platform/win32_process.h"
 #include "standin_process.h"
 #include "support/fake_game.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
+
+using testing::kTypeByte;
+using testing::kTypeSingle;
 
 using morvaine::testing::ScriptedDialogs;
 using morvaine::testing::StandinProcess;

@@ -24,6 +24,7 @@
 #include "process_resources.h"
 #include "standin/game_facts.h"
 #include "support/fake_game.h"
+#include "support/field_indices.h"
 
 namespace morvaine::win {
 namespace {
@@ -195,7 +196,7 @@ TEST_F(MainWindowTest, AfterStartUpShowsTheStatusPanelAndEmptyControlsAndReadsNo
     EXPECT_EQ(window.presetComment(), "");
     // The tables are built, and the game was not asked for anything.
     EXPECT_EQ(state.car.CARcodes[1], "XFG");
-    EXPECT_EQ(state.fields.DataType[2], kTypeSingle);
+    EXPECT_EQ(testing::codeOf(state.fields.DataType[2]), testing::kTypeSingle);
     EXPECT_EQ(game.lookups, 0);
     EXPECT_EQ(game.reads, 0);
 }

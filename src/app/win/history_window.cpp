@@ -15,13 +15,6 @@ constexpr auto kColumns = std::to_array<std::string_view>({"Time", "Command", "C
 constexpr auto kButtons = std::to_array<std::string_view>({"Compare", "Restore", "Close"});
 constexpr std::string_view kArrow = " \xE2\x86\x92 ";  // U+2192, as the Changes column writes it
 
-// The catalogue's index of a car code; the XFG's fields are named without "Rear".
-std::int16_t carOf(std::string_view code) {
-    for (std::size_t i = 0; i < kCatalogue.size(); ++i)
-        if (kCatalogue[i].code == code) return static_cast<std::int16_t>(i);
-    return 0;
-}
-
 }  // namespace
 
 std::string skippedText(std::size_t skipped) {
@@ -32,7 +25,7 @@ std::string skippedText(std::size_t skipped) {
 
 std::string changeLines(const HistoryEntry& entry) {
     if (entry.changes.empty()) return "no change";
-    const std::int16_t car = carOf(entry.carCode);
+    const std::int16_t car = carOfCode(entry.carCode);  // the XFG's fields are named without "Rear"
     std::string text;
     for (const FieldChange& change : entry.changes) {
         if (!text.empty()) text += '\n';
