@@ -33,6 +33,7 @@
 #include "cardata/transfer.h"
 #include "support/car_data.h"
 #include "support/fake_game.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -72,7 +73,7 @@ constexpr DisplayKind kKinds[] = {
     {"RimDiameter R, inches", 19, true, 5, rimBack},
 };
 constexpr std::size_t kKindCount = std::size(kKinds);
-constexpr int kRimWidthField = 20;
+using testing::kRimWidthR;
 
 std::string boxText(EditorTexts& view, const DisplayKind& kind) {
     return kind.tyreBox ? view.tyreText(kind.index) : view.fieldText(kind.index);
@@ -201,7 +202,7 @@ std::vector<KindResult> roundTrip(std::uint32_t bits, const std::vector<const Di
         }
         if (width) {
             const float rimWidth = static_cast<float>((*width - 15.0) / 1000.0);
-            const std::optional<std::uint32_t> rim = writtenAt(kRimWidthField);
+            const std::optional<std::uint32_t> rim = writtenAt(kRimWidthR);
             if (!rim || *rim != bitsOf(rimWidth))
                 result.failure = "width \"" + text + "\" and the rim width written as " + (rim ? hex(*rim) : "nothing") +
                                  ", not " + hex(bitsOf(rimWidth));

@@ -23,6 +23,7 @@
 #include "standin_process.h"
 #include "support/car_data.h"
 #include "support/fake_game.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -32,8 +33,8 @@ using testing::StandinProcess;
 using win::Role;
 
 constexpr DWORD kFindsTheCarWithinMs = 10000;
-constexpr int kEnginePage = 0;
-constexpr int kWheelsPage = 2;
+using testing::kEnginePage;
+using testing::kWheelsPage;
 
 // COM for this thread, as a screen reader has it.
 class ScreenReader {

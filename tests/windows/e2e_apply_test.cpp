@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "e2e_fixture.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -24,12 +25,12 @@ protected:
     }
 };
 
-constexpr int kDisplacement = 2;
-constexpr int kGeneralPower = 5;
-constexpr int kWeight = 11;
-constexpr int kDrivetrain = 12;
-constexpr int kEnginePosX = 14;
-constexpr int kRimWidthR = 20;
+using testing::kDisplacement;
+using testing::kGeneralPower;
+using testing::kWeight;
+using testing::kDrivetrain;
+using testing::kEnginePosX;
+using testing::kRimWidthR;
 
 TEST_F(E2EApply, WritesTheEditedWeightEveryOtherFieldAndTheCarTypeValues) {
     pressPage(1);

@@ -16,6 +16,7 @@
 #include "e2e_fixture.h"
 #include "process_resources.h"
 #include "standin_memory.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -28,9 +29,9 @@ constexpr int kDefaultSteps = 300;
 constexpr DWORD kSettleMargin = 3;
 constexpr std::uint32_t kSeed = 20240611;
 
-constexpr int kWeight = 11;
-constexpr int kEnginePosX = 14;
-constexpr int kEnginePosY = 15;
+using testing::kWeight;
+using testing::kEnginePosX;
+using testing::kEnginePosY;
 constexpr int kShownPages = 5;  // the sixth page is never shown; its button stays disabled
 
 struct Car {

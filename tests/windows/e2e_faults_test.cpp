@@ -10,6 +10,7 @@
 
 #include "e2e_fixture.h"
 #include "message_box_watcher.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -18,12 +19,12 @@ using testing::MessageBoxWatcher;
 using win::Role;
 using Box = MessageBoxWatcher::Box;
 
-constexpr int kCylindersList = 1;
-constexpr int kCylinders = 1;
-constexpr int kWeight = 11;
-constexpr int kRearProfileBox = 4;
-constexpr int kWheelsPage = 2;
-constexpr int kPresetsPage = 3;
+using testing::kCylindersList;
+using testing::kCylinders;
+using testing::kWeight;
+using testing::kRearProfileBox;
+using testing::kWheelsPage;
+using testing::kPresetsPage;
 
 class E2EFaults : public testing::EndToEnd {
 protected:
@@ -106,8 +107,8 @@ TEST_F(E2EFaults, ANumberItsFieldCannotStoreIsRefusedBeforeAnyWrite) {
     tick();
     ShowWindow(window.hwnd(), SW_SHOW);
     SetForegroundWindow(window.hwnd());
-    constexpr int kBoost = 4;
-    constexpr int kMaxGears = 13;
+    using testing::kBoost;
+    using testing::kMaxGears;
     struct Case { int field; const char* text; };
     for (const Case& c : {Case{kBoost, "1E+39"}, Case{kMaxGears, "256"}}) {
         SCOPED_TRACE(c.text);
@@ -132,7 +133,7 @@ TEST_F(E2EFaults, ANumberItsFieldCannotStoreIsRefusedBeforeAnyWrite) {
 // A NaN the game holds (here a signalling one, whose bits a float conversion would change) shows as such,
 // stops no Apply of the other fields, and goes back bit for bit.
 TEST_F(E2EFaults, ANaNInTheGameStopsNothingAndGoesBackAsItCame) {
-    constexpr int kRevtime = 9;
+    using testing::kRevtime;
     const std::vector<std::uint8_t> nan = {0x01, 0x00, 0x80, 0x7F};
     startGame("XRG");
     game->writeBytes(fieldAddress(kCarXRG, kRevtime), nan);

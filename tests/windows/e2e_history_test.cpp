@@ -20,6 +20,7 @@
 #include "app/win/history_window.h"
 #include "e2e_fixture.h"
 #include "presets/history.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -27,18 +28,18 @@ namespace {
 using win::Role;
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr int kBoost = 4;
-constexpr int kGeneralPower = 5;
-constexpr int kPowerCurve = 7;
-constexpr int kWeight = 11;
-constexpr int kMaxGears = 13;
-constexpr int kEnginePosX = 14;
-constexpr int kRearRimWidth = 20;
-constexpr int kFrontRimWidth = 24;
-constexpr int kEnginePage = 0;
-constexpr int kChassisPage = 1;
-constexpr int kPresetsPage = 3;
-constexpr int kDefaultPage = 4;
+using testing::kBoost;
+using testing::kGeneralPower;
+using testing::kPowerCurve;
+using testing::kWeight;
+using testing::kMaxGears;
+using testing::kEnginePosX;
+using testing::kRimWidthR;
+using testing::kRimWidthF;
+using testing::kEnginePage;
+using testing::kChassisPage;
+using testing::kPresetsPage;
+using testing::kDefaultPage;
 
 std::string utf8(const wchar_t* text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -75,8 +76,8 @@ protected:
         game->writeFloat(fieldAddress(kCarXRG, kGeneralPower), 0.8543f);
         game->writeFloat(fieldAddress(kCarXRG, kPowerCurve), 0.5625f);
         game->writeFloat(fieldAddress(kCarXRG, kEnginePosX), 1.1714f);
-        game->writeFloat(fieldAddress(kCarXRG, kRearRimWidth), 0.205f);
-        game->writeFloat(fieldAddress(kCarXRG, kFrontRimWidth), 0.17f);
+        game->writeFloat(fieldAddress(kCarXRG, kRimWidthR), 0.205f);
+        game->writeFloat(fieldAddress(kCarXRG, kRimWidthF), 0.17f);
         tick();
         ASSERT_EQ(carCode(), "XRG");
     }

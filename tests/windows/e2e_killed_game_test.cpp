@@ -8,14 +8,15 @@
 
 #include "e2e_fixture.h"
 #include "standin_memory.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
 
 using testing::MemoryImage;
 
-constexpr int kWeight = 11;
-constexpr int kChassisPage = 1;
+using testing::kWeight;
+using testing::kChassisPage;
 
 class E2EKilledGame : public testing::EndToEnd {
 protected:

@@ -8,19 +8,20 @@
 
 #include "e2e_fixture.h"
 #include "presets/factory_values.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
 
 using win::Role;
 
-constexpr int kDisplacement = 2;
-constexpr int kWeight = 11;
-constexpr int kEnginePosX = 14;
-constexpr int kRimWidthR = 20;
+using testing::kDisplacement;
+using testing::kWeight;
+using testing::kEnginePosX;
+using testing::kRimWidthR;
 
-constexpr int kPresetsPage = 3;
-constexpr int kDefaultPage = 4;
+using testing::kPresetsPage;
+using testing::kDefaultPage;
 
 class E2EPresets : public testing::EndToEnd {
 protected:

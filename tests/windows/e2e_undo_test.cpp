@@ -9,6 +9,7 @@
 #include "e2e_fixture.h"
 #include "message_box_watcher.h"
 #include "painted.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -16,11 +17,11 @@ namespace {
 using testing::painted;
 using win::Role;
 
-constexpr int kWeight = 11;
-constexpr int kCylindersList = 1;
-constexpr int kChassisPage = 1;
-constexpr int kEnginePage = 0;
-constexpr int kPresetsPage = 3;
+using testing::kWeight;
+using testing::kCylindersList;
+using testing::kChassisPage;
+using testing::kEnginePage;
+using testing::kPresetsPage;
 
 class E2EUndo : public testing::EndToEnd {
 protected:

@@ -14,6 +14,7 @@
 #include "shipped_program.h"
 #include "standin/game_facts.h"
 #include "standin_process.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -24,9 +25,9 @@ using win::Role;
 
 // A bound on the first poll's 333 ms and the load after it, generous for a loaded machine.
 constexpr DWORD kFindsTheCarWithinMs = 10000;
-constexpr int kChassisPage = 1;
-constexpr int kPresetsPage = 3;
-constexpr int kWeight = 11;
+using testing::kChassisPage;
+using testing::kPresetsPage;
+using testing::kWeight;
 // The common file dialogs' file name box: an editable list in the newer dialog, an edit box in the older.
 constexpr int kFileNameList = 0x47C;
 constexpr int kFileNameEdit = 0x480;
