@@ -48,7 +48,7 @@ bool hasOwnWords(Role role) {
 
 // Runs after each round of control creation; a control that has its words already keeps them.
 void MainWindow::giveAccessibleTexts() {
-    for (const Slot& slot : slots_) {
+    for (const Slot& slot : controls_.slots()) {
         const Role role = slot.row->role;
         if (!hasOwnWords(role)) continue;
         HWND h = slot.hwnd;

@@ -72,9 +72,7 @@ bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
 
 void MainWindow::windowGone() {
     tooltip_ = nullptr;
-    pageBuilt_ = {};
-    slots_.clear();
-    slotByHwnd_.clear();
+    controls_.clear();
 }
 
 LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -144,7 +142,6 @@ void MainWindow::createBrushes() {
 // are built in.
 bool MainWindow::createControls(int page) {
     const auto layout = mainWindowLayout();
-    slots_.reserve(layout.size());
     const ControlContext context{instance_, fonts_, panelLook_, picture_};
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const ControlSpec& row = layout[i];
@@ -153,8 +150,7 @@ bool MainWindow::createControls(int page) {
         if (!parent) return false;
         HWND h = createLayoutControl(row, parent, kFirstControlId + static_cast<int>(i), scale(), context);
         if (!h) return false;
-        slotByHwnd_[h] = slots_.size();
-        slots_.push_back({&row, h});
+        controls_.add(row, h);
         // Every input has a tip: the factory value is added to it when the field differs.
         if (!row.tooltip.empty() || row.role == Role::Field || row.role == Role::List || row.role == Role::Tyre)
             addTooltip(h, row.tooltip);
@@ -218,45 +214,20 @@ void MainWindow::setZOrder() {
     }
 }
 
-HWND MainWindow::control(Role role, int index) const {
-    for (const Slot& slot : slots_)
-        if (slot.row->role == role && slot.row->index == index) return slot.hwnd;
-    if (!hwnd_) return nullptr;
-    for (const ControlSpec& row : mainWindowLayout()) {
-        if (row.role != role || row.index != index) continue;
-        const int page = pageHolding(row);
-        if (page < 0 || pageBuilt_[static_cast<std::size_t>(page)]) return nullptr;
-        const_cast<MainWindow*>(this)->buildPage(page);
-        return control(role, index);
-    }
-    return nullptr;
-}
-
 // All pages are hidden at start, and their controls (the drop-down lists above all) are most of what a
 // start-up costs. They are built once the window is up, one page per timer tick, so that the window
 // answers the user between pages; and a page is built at once when anything asks for one of its controls
 // (a car load asks for all of them).
 void MainWindow::buildPage(int page) {
-    if (!hwnd_ || page < 0 || page >= kPageCount || pageBuilt_[static_cast<std::size_t>(page)]) return;
-    pageBuilt_[static_cast<std::size_t>(page)] = true;
+    if (!hwnd_ || !controls_.beginPage(page)) return;
     const bool wasReady = std::exchange(ready_, false);
     createControls(page);
     ready_ = wasReady;
 }
 
 void MainWindow::buildNextPage() {
-    for (int k = 0; k < kPageCount; ++k) {
-        if (!pageBuilt_[static_cast<std::size_t>(k)]) {
-            buildPage(k);
-            return;
-        }
-    }
-    KillTimer(hwnd_, kBuildPagesTimerId);
-}
-
-const MainWindow::Slot* MainWindow::slotOf(HWND hwnd) const {
-    const auto it = slotByHwnd_.find(hwnd);
-    return it == slotByHwnd_.end() ? nullptr : &slots_[it->second];
+    if (const int page = controls_.nextPageToBuild(); page >= 0) buildPage(page);
+    else KillTimer(hwnd_, kBuildPagesTimerId);
 }
 
 std::string MainWindow::textOf(HWND hwnd) {

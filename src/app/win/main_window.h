@@ -22,6 +22,7 @@
 #include "app/win/accessible_object.h"
 #include "app/win/compare_window.h"
 #include "app/win/control_builder.h"
+#include "app/win/control_set.h"
 #include "app/win/gdi_handles.h"
 #include "app/win/history_window.h"
 #include "app/win/layout.h"
@@ -83,12 +84,19 @@ public:
     // and history windows. True when the message was handled.
     bool preTranslate(MSG& msg);
 
-    // The controls, by role and index (nullptr for a control that does not exist).
-    HWND control(Role role, int index = 0) const;
+    // The controls, by role and index (nullptr for a control that does not exist). A page's control not made
+    // yet is made with its page; through a const window, only what is made is found.
+    HWND control(Role role, int index = 0) { return controls_.control(role, index); }
+    HWND control(Role role, int index = 0) const { return controls_.built(role, index); }
+    HWND Data_txt(int i) { return control(Role::Field, i); }
     HWND Data_txt(int i) const { return control(Role::Field, i); }
+    HWND Data_cmb(int k) { return control(Role::List, k); }
     HWND Data_cmb(int k) const { return control(Role::List, k); }
+    HWND Data_WHL(int k) { return control(Role::Tyre, k); }
     HWND Data_WHL(int k) const { return control(Role::Tyre, k); }
+    HWND FRAME_cmd(int k) { return control(Role::PageButton, k); }
     HWND FRAME_cmd(int k) const { return control(Role::PageButton, k); }
+    HWND DATA_frame(int k) { return control(Role::Page, k); }
     HWND DATA_frame(int k) const { return control(Role::Page, k); }
 
     COLORREF gameLampColour() const { return lampColour(gameLampOn_); }
@@ -97,7 +105,7 @@ public:
     // The tooltip of a control, "" when it has none.
     std::string tooltipText(HWND control) const;
     // The graph as it would be painted now.
-    PictureSnapshot graphSnapshot() const {
+    PictureSnapshot graphSnapshot() {
         control(Role::Picture);  // built by now
         return picture_.snapshot();
     }
@@ -137,10 +145,6 @@ public:
 
 private:
     class BusyScope;
-    struct Slot {
-        const ControlSpec* row;
-        HWND hwnd;
-    };
 
     friend class WindowBase<MainWindow>;
     friend class TopLevelWindow<MainWindow>;
@@ -230,7 +234,7 @@ private:
     int px(int twips) const { return scale().px(twips); }
     RECT pixels(const TwipRect& r) const { return scale().pixels(r); }
     HFONT font(FontRole role) const { return fonts_.get(role); }
-    const Slot* slotOf(HWND hwnd) const;
+    const Slot* slotOf(HWND hwnd) const { return controls_.slotOf(hwnd); }
     static COLORREF lampColour(bool on) { return on ? kLampOnColour : kLampOffColour; }
     static std::string textOf(HWND hwnd);
 
@@ -241,7 +245,6 @@ private:
     HINSTANCE instance_ = nullptr;
     bool quitOnClose_ = true;
     bool ready_ = false;  // change notifications count only once start-up is done
-    std::array<bool, kPageCount> pageBuilt_{};
     bool busy_ = false;   // a poll or a user command is running; timer ticks meanwhile are dropped
     bool gameLampOn_ = false;
     bool carLampOn_ = false;
@@ -252,8 +255,7 @@ private:
     LayoutFonts fonts_;
     Brush windowBrush_, panelBrush_, actionBrush_, carBoxBrush_, lampOffBrush_, lampOnBrush_, selectedBrush_;
     PanelLook panelLook_{};
-    std::vector<Slot> slots_;
-    std::unordered_map<HWND, std::size_t> slotByHwnd_;
+    ControlSet controls_{[this](int page) { buildPage(page); }};
     HWND tooltip_ = nullptr;
     PictureControl picture_;
     std::array<Bitmap, 2> carPictures_;  // 101 and 102, loaded when first shown

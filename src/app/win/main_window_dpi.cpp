@@ -18,7 +18,7 @@ void MainWindow::takeDpi(int dpi) {
     LayoutFonts fresh;
     fresh.build(dpi);
     panelLook_.captionFont = fresh.get(FontRole::Gui);
-    for (const Slot& slot : slots_) placeLayoutControl(slot.hwnd, *slot.row, scale(), fresh);
+    for (const Slot& slot : controls_.slots()) placeLayoutControl(slot.hwnd, *slot.row, scale(), fresh);
     fonts_.swap(fresh);
     if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, px(kTooltipMaxWidthTwips));
 }

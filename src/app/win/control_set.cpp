@@ -1,0 +1,53 @@
+#include "app/win/control_set.h"
+
+#include "app/win/control_builder.h"
+
+namespace morvaine::win {
+
+HWND ControlSet::built(Role role, int index) const {
+    for (const Slot& slot : slots_)
+        if (slot.row->role == role && slot.row->index == index) return slot.hwnd;
+    return nullptr;
+}
+
+HWND ControlSet::control(Role role, int index) {
+    if (HWND h = built(role, index)) return h;
+    for (const ControlSpec& row : mainWindowLayout()) {
+        if (row.role != role || row.index != index) continue;
+        const int page = pageHolding(row);
+        if (page < 0 || pageBuilt_[static_cast<std::size_t>(page)]) return nullptr;
+        buildPage_(page);
+        return built(role, index);
+    }
+    return nullptr;
+}
+
+const Slot* ControlSet::slotOf(HWND hwnd) const {
+    const auto it = slotByHwnd_.find(hwnd);
+    return it == slotByHwnd_.end() ? nullptr : &slots_[it->second];
+}
+
+void ControlSet::add(const ControlSpec& row, HWND hwnd) {
+    slotByHwnd_[hwnd] = slots_.size();
+    slots_.push_back({&row, hwnd});
+}
+
+bool ControlSet::beginPage(int page) {
+    if (page < 0 || page >= kPageCount || pageBuilt_[static_cast<std::size_t>(page)]) return false;
+    pageBuilt_[static_cast<std::size_t>(page)] = true;
+    return true;
+}
+
+int ControlSet::nextPageToBuild() const {
+    for (int k = 0; k < kPageCount; ++k)
+        if (!pageBuilt_[static_cast<std::size_t>(k)]) return k;
+    return -1;
+}
+
+void ControlSet::clear() {
+    slots_.clear();
+    slotByHwnd_.clear();
+    pageBuilt_ = {};
+}
+
+}  // namespace morvaine::win
