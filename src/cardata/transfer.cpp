@@ -241,13 +241,6 @@ double tyreRaw(Taken taken, std::string_view text, NumberFormat fmt) {
     }
 }
 
-// A text box's field goes to the game as its text, which WriteANY converts; the text has to be a number,
-// or the Apply would send the game half of what the user typed.
-Value textRaw(std::string_view text, NumberFormat fmt) {
-    if (!parseNumber(text, fmt)) throw ConversionError("text box is not a number");
-    return Value(std::string(text));
-}
-
 // The field whose box a step reads: a rim width is taken from its tyre's width box.
 FieldId shownFieldOf(const OutStep& step) {
     if (step.taken != Taken::RimWidth) return step.field;
@@ -277,37 +270,53 @@ Value keptValue(const Value& slot) {
     return slot;
 }
 
-// Whether a value fits its field's stored form, as WriteANY will convert it.
-bool fitsField(const Value& v, FieldId field, NumberFormat fmt) {
+// The value in its field's stored form, as WriteANY stores it: a byte or a 32-bit float; nothing when it
+// does not fit (a byte of 256, a number beyond the float range).
+std::optional<Value> storedForm(const Value& number, FieldId field, NumberFormat fmt) {
     try {
-        if (kFields[slotOf(field)].type == StoredType::Byte) toByte(v, fmt);
-        else toSingle(v, fmt);
+        if (kFields[slotOf(field)].type == StoredType::Byte) return Value(toByte(number, fmt));
+        return Value(toSingle(number, fmt));
     } catch (const ConversionError&) {
-        return false;
+        return std::nullopt;
     }
-    return true;
 }
 
-Value taken(EditorView& view, const OutStep& step, NumberFormat fmt, const Value& previous) {
+// A box as an Apply takes it: what DataValue keeps of it (a text box's own text, which has to be a
+// number, or the Apply would send the game half of what the user typed) and the number that stands for,
+// read from the text once. A list's and a tyre box's value is its number.
+struct TakenBox {
+    Value kept;
+    Value number;
+};
+
+TakenBox taken(EditorView& view, const OutStep& step, NumberFormat fmt, const Value& previous) {
     switch (step.taken) {
-        case Taken::Text:
-            return textRaw(view.fieldText(step.index), fmt);
+        case Taken::Text: {
+            std::string text = view.fieldText(step.index);
+            const std::optional<double> parsed = parseNumber(text, fmt);
+            if (!parsed) throw ConversionError("text box is not a number");
+            return {Value(std::move(text)), Value(*parsed)};
+        }
         case Taken::Position: {
             const int position = view.listPosition(step.index);
             // A typed text that is no item selects nothing; the game then keeps its own value rather
             // than receiving the bare offset.
-            if (position == -1) return previous;
+            if (position == -1) return {previous, previous};
             const std::int32_t offset = kLists[static_cast<std::size_t>(step.index)].offset;
-            return Value(checkedInt16(std::int32_t{checkedInt16(position)} + offset));
+            const Value raw(checkedInt16(std::int32_t{checkedInt16(position)} + offset));
+            return {raw, raw};
         }
-        default:
-            return Value(tyreRaw(step.taken, view.tyreText(step.index), fmt));
+        default: {
+            const Value raw(tyreRaw(step.taken, view.tyreText(step.index), fmt));
+            return {raw, raw};
+        }
     }
 }
 
 enum class TakeFailure { None, NotANumber, DoesNotFit };
 struct TakenValues {
-    FieldValues values;
+    FieldValues values;  // as DataValue keeps them
+    FieldValues stored;  // the counted fields in their stored form, as they are written
     TakeFailure failure = TakeFailure::None;
     std::optional<BoxRef> failed;  // the first counted box that could not be taken, or whose value does not fit
 };
@@ -317,15 +326,19 @@ struct TakenValues {
 // was and stops nothing. Every box is a number before any is checked against its stored form, so a box
 // that is no number is reported before one whose number does not fit.
 TakenValues takeValues(EditorView& view, const FieldValues& previous, int counted, NumberFormat fmt) {
-    TakenValues result{previous, TakeFailure::None, std::nullopt};
+    TakenValues result{previous, {}, TakeFailure::None, std::nullopt};
+    FieldValues numbers = previous;
     for (const OutStep& step : kDataOutSteps) {
         Value& slot = result.values[slotOf(step.field)];
         if (keepsNotANumber(view, step, previous, fmt)) {
             slot = keptValue(slot);
+            numbers[slotOf(step.field)] = slot;
             continue;
         }
         try {
-            slot = taken(view, step, fmt, slot);
+            TakenBox box = taken(view, step, fmt, slot);
+            slot = std::move(box.kept);
+            numbers[slotOf(step.field)] = std::move(box.number);
         } catch (const ConversionError&) {
             if (indexOf(step.field) < counted) {
                 result.failure = TakeFailure::NotANumber;
@@ -335,11 +348,14 @@ TakenValues takeValues(EditorView& view, const FieldValues& previous, int counte
         }
     }
     for (const OutStep& step : kDataOutSteps) {
-        if (indexOf(step.field) < counted && !fitsField(result.values[slotOf(step.field)], step.field, fmt)) {
+        if (indexOf(step.field) >= counted) continue;
+        std::optional<Value> stored = storedForm(numbers[slotOf(step.field)], step.field, fmt);
+        if (!stored) {
             result.failure = TakeFailure::DoesNotFit;
             result.failed = boxOf(step);
             return result;
         }
+        result.stored[slotOf(step.field)] = std::move(*stored);
     }
     return result;
 }
@@ -354,11 +370,26 @@ void readFields(EditorState& s, EditorView& view, int count) {
     DataIN_format(s, view);
 }
 
-void writeFields(EditorState& s, int count) {
+void writeFields(EditorState& s, const FieldValues& values, int count) {
     for (int i = 0; i < count; ++i) {
         const auto slot = static_cast<std::size_t>(i);
-        WriteANY(s.link, s.fields.DataAddr[slot], s.fields.DataValue[slot], s.fields.DataType[slot]);
+        WriteANY(s.link, s.fields.DataAddr[slot], values[slot], s.fields.DataType[slot]);
     }
+}
+
+// Every box into DataValue, and the counted fields in their stored form; nothing (and the failure told)
+// when a counted box cannot be taken.
+std::optional<FieldValues> takeBoxes(EditorState& s, EditorView& view) {
+    TakenValues taken = takeValues(view, s.fields.DataValue, fieldCountOf(s.car.CARindex), s.format());
+    if (taken.failed) {
+        // A number that its field cannot store (a byte of 256, beyond the float range) is what WriteANY
+        // would have refused; it is refused here, before anything is written, with WriteANY's message.
+        s.dialogs().message(taken.failure == TakeFailure::DoesNotFit ? kWriteAnyFailure : kDataOutFailure);
+        view.focusBox(*taken.failed);
+        return std::nullopt;
+    }
+    s.fields.DataValue = std::move(taken.values);
+    return std::move(taken.stored);
 }
 
 void prepareXRpages(EditorView& view) {
@@ -417,9 +448,11 @@ void Apply_btn_Click(EditorState& s, EditorView& view) {
 }
 
 bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes) {
-    if (!DataOUT_format(s, view)) return false;
+    // Each box is read once, into its stored form; the writes take those values as they are.
+    const std::optional<FieldValues> stored = takeBoxes(s, view);
+    if (!stored) return false;
     if (carTypes == CarTypeValues::Write) TYPEwrite(s.link);
-    if (setCARaddr(s.fields, s.car.CARindex)) writeFields(s, fieldCountOf(s.car.CARindex));
+    if (setCARaddr(s.fields, s.car.CARindex)) writeFields(s, *stored, fieldCountOf(s.car.CARindex));
     // A game that went away or was restarted meanwhile took none of it: say so once, then show what a
     // game that can be read holds now. With no game, or one that refuses to be read, nothing is reloaded:
     // the user's texts stay as typed and Apply stays enabled for when the game can be reached.
@@ -433,22 +466,11 @@ bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes) {
     return true;
 }
 
-bool DataOUT_format(EditorState& s, EditorView& view) {
-    TakenValues taken = takeValues(view, s.fields.DataValue, fieldCountOf(s.car.CARindex), s.format());
-    if (taken.failed) {
-        // A number that its field cannot store (a byte of 256, beyond the float range) is what WriteANY
-        // would have refused; it is refused here, before anything is written, with WriteANY's message.
-        s.dialogs().message(taken.failure == TakeFailure::DoesNotFit ? kWriteAnyFailure : kDataOutFailure);
-        view.focusBox(*taken.failed);
-        return false;
-    }
-    s.fields.DataValue = std::move(taken.values);
-    return true;
-}
+bool DataOUT_format(EditorState& s, EditorView& view) { return takeBoxes(s, view).has_value(); }
 
-void WriteXFdata(EditorState& s) { writeFields(s, kXfgFieldCount); }
+void WriteXFdata(EditorState& s) { writeFields(s, s.fields.DataValue, kXfgFieldCount); }
 
-void WriteXRdata(EditorState& s) { writeFields(s, kFieldCount); }
+void WriteXRdata(EditorState& s) { writeFields(s, s.fields.DataValue, kFieldCount); }
 
 void TYPEwrite(GameLink& link) {
     for (const CarTypeWrite& w : kCarTypeWrites) WriteANY(link, w.address, Value(w.applyValue), w.type);
@@ -469,7 +491,7 @@ bool boxTakes(BoxRef box, std::string_view text, const FieldValues& loaded, Numb
     for (const OutStep& step : kDataOutSteps) {
         if (boxOf(step) != box || keepsNotANumber(alone, step, loaded, fmt)) continue;
         try {
-            if (!fitsField(taken(alone, step, fmt, loaded[slotOf(step.field)]), step.field, fmt))
+            if (!storedForm(taken(alone, step, fmt, loaded[slotOf(step.field)]).number, step.field, fmt))
                 return false;
         } catch (const ConversionError&) {
             return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "car_transfer_fixture.h"
+#include "support/field_indices.h"
 #include "cardata/car_types.h"
 #include "presets/factory_values.h"
 
@@ -309,6 +310,48 @@ TEST_F(ApplyTest, RoundedDisplaysAreWrittenBackRounded) {
     EXPECT_EQ(game.floatAt(addressOf(14)), 1.0685f);
     EXPECT_EQ(state.fields.DataValue[5], Value(0.1235f));
 }
+
+// A text box's number reaches the game as the bytes its field stores, whichever way it is spelled: either
+// decimal separator, an exponent, blanks around it, the ends of a byte and of the float range, and a
+// number between two floats (rounded to the even one). The bytes are worked out by hand, little-endian.
+struct TypedNumber {
+    int field;
+    const char* text;
+    char separator;
+    std::vector<std::uint8_t> bytes;
+};
+
+class TypedNumbers : public ApplyTest, public ::testing::WithParamInterface<TypedNumber> {};
+
+TEST_P(TypedNumbers, ReachTheGameAsTheBytesTheirFieldStores) {
+    const TypedNumber& c = GetParam();
+    state.link.format.decimalSeparator = c.separator;
+    loadAndForget(kCarXRT);
+    view.fieldTexts[static_cast<std::size_t>(c.field)] = c.text;
+
+    Apply_btn_Click(state, view);
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    std::vector<std::uint8_t> written;
+    for (const auto& w : game.writes)
+        if (w.address == addressOf(c.field)) written = w.bytes;
+    EXPECT_EQ(written, c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, TypedNumbers, ::testing::Values(
+    TypedNumber{testing::kWeight, "1500", '.', {0x00, 0x80, 0xBB, 0x44}},
+    TypedNumber{testing::kWeight, "1,5E3", ',', {0x00, 0x80, 0xBB, 0x44}},
+    TypedNumber{testing::kWeight, "1298.3925", '.', {0x8F, 0x4C, 0xA2, 0x44}},
+    TypedNumber{testing::kWeight, "3.4028235E+38", '.', {0xFF, 0xFF, 0x7F, 0x7F}},
+    TypedNumber{testing::kWeight, "16777217", '.', {0x00, 0x00, 0x80, 0x4B}},
+    TypedNumber{testing::kBoost, "-2.5e-1", '.', {0x00, 0x00, 0x80, 0xBE}},
+    TypedNumber{testing::kBoost, " 0,1 ", ',', {0xCD, 0xCC, 0xCC, 0x3D}},
+    TypedNumber{testing::kGeneralPower, "0.1234", '.', {0x24, 0xB9, 0xFC, 0x3D}},
+    TypedNumber{testing::kMaxGears, "2.55E2", '.', {0xFF}},
+    TypedNumber{testing::kMaxGears, "2,545E2", ',', {0xFE}},
+    TypedNumber{testing::kMaxGears, "0.5", '.', {0x00}},
+    TypedNumber{testing::kMaxGears, "1.5", '.', {0x02}},
+    TypedNumber{testing::kMaxGears, "+7", '.', {0x07}}));
 
 TEST_F(ApplyTest, AfterApplyTheEditorHoldsWhatTheGameHolds) {
     loadAndForget(kCarXFG);
