@@ -39,6 +39,35 @@ TEST(Fields, NamesFollowTheFieldIndex) {
     for (const auto& [i, name] : names) EXPECT_EQ(kFields[i].name, name);
 }
 
+// The program's names of the fields against the game's numbering, written out by hand: a name out of its
+// place in the list would move every field the core names after it.
+TEST(Fields, EachNameStandsForItsFieldIndex) {
+    const std::vector<std::pair<FieldId, int>> ids = {
+        {FieldId::EngineType, testing::kEngineType},     {FieldId::Cylinders, testing::kCylinders},
+        {FieldId::Displacement, testing::kDisplacement}, {FieldId::Turbo, testing::kTurbo},
+        {FieldId::Boost, testing::kBoost},               {FieldId::GeneralPower, testing::kGeneralPower},
+        {FieldId::PowerBandWidth, testing::kPowerBandWidth}, {FieldId::PowerCurve, testing::kPowerCurve},
+        {FieldId::Redline, testing::kRedline},           {FieldId::Revtime, testing::kRevtime},
+        {FieldId::CarType, testing::kCarType},           {FieldId::Weight, testing::kWeight},
+        {FieldId::Drivetrain, testing::kDrivetrain},     {FieldId::MaxGears, testing::kMaxGears},
+        {FieldId::EnginePosFR, testing::kEnginePosX},    {FieldId::EnginePosUD, testing::kEnginePosY},
+        {FieldId::SpokeNum, testing::kSpokeNum},         {FieldId::WheelsizeR, testing::kWheelsizeR},
+        {FieldId::TireProfileR, testing::kTireProfileR}, {FieldId::RimDiameterR, testing::kRimDiameterR},
+        {FieldId::RimWidthR, testing::kRimWidthR},       {FieldId::WheelsizeF, testing::kWheelsizeF},
+        {FieldId::TireProfileF, testing::kTireProfileF}, {FieldId::RimDiameterF, testing::kRimDiameterF},
+        {FieldId::RimWidthF, testing::kRimWidthF},
+    };
+    for (const auto& [id, index] : ids) EXPECT_EQ(indexOf(id), index) << kFields[static_cast<std::size_t>(index)].name;
+}
+
+// Only the three editable cars have an index here; every other code, catalogued or not, has none.
+TEST(Fields, CarCodesOfTheEditableCars) {
+    const std::vector<std::pair<std::string, std::int16_t>> codes = {
+        {"XFG", 1}, {"XRG", 2}, {"XRT", 3}, {"FBM", 0}, {"FZ5", 0}, {"xfg", 0}, {"XF", 0}, {"", 0},
+    };
+    for (const auto& [code, car] : codes) EXPECT_EQ(carOfCode(code), car) << code;
+}
+
 // Every field of every car, address and stored form, against the game's own map typed out by hand
 // (standin/game_facts.h): a mistyped address or two swapped rows in any car shows here.
 TEST(FieldMaps, EveryFieldOfEveryCarLiesWhereTheGameKeepsIt) {
