@@ -54,8 +54,8 @@ void MainWindow::giveAccessibleTexts() {
         HWND h = slot.hwnd;
         if (!giveAccessibleText(h, [this, h] { return accessibleTextOf(h); })) continue;
         // What the lamps show from the start; the poll announces what changes.
-        if (role == Role::GameLamp) announcer_.remember(h, gameLampName(gameLampOn_));
-        if (role == Role::CarLamp) announcer_.remember(h, carLampName(carLampOn_, state_.car.CARname));
+        if (role == Role::GameLamp) announcer_.remember(h, gameLampName(strip_.gameLampOn()));
+        if (role == Role::CarLamp) announcer_.remember(h, carLampName(strip_.carLampOn(), state_.car.CARname));
     }
 }
 

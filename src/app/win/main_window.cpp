@@ -283,7 +283,7 @@ void MainWindow::poll() {
     // would run in the middle of the other work, so the tick is dropped and the next one polls.
     if (busy_ || handingOver_) return;
     BusyScope busy(*this, BusyScope::Kind::Reads);
-    if (GetLFSstatus(state_, *this, *this)) putHandoverBack();
+    if (GetLFSstatus(state_, strip_, *this)) putHandoverBack();
 }
 
 void MainWindow::onCommand(HWND from, int code) {
@@ -458,8 +458,8 @@ LRESULT MainWindow::onCtlColor(UINT msg, HDC dc, HWND from) {
     };
     if (const Slot* slot = slotOf(from)) {
         switch (slot->row->role) {
-        case Role::GameLamp: return paint(gameLampColour(), gameLampOn_ ? lampOnBrush_ : lampOffBrush_);
-        case Role::CarLamp: return paint(carLampColour(), carLampOn_ ? lampOnBrush_ : lampOffBrush_);
+        case Role::GameLamp: return paint(gameLampColour(), strip_.gameLampOn() ? lampOnBrush_ : lampOffBrush_);
+        case Role::CarLamp: return paint(carLampColour(), strip_.carLampOn() ? lampOnBrush_ : lampOffBrush_);
         case Role::CarCode:
         case Role::CarName: return paint(kCarBoxColour, carBoxBrush_);
         case Role::Background:
@@ -630,31 +630,6 @@ void MainWindow::EngineGRAPH() {
     const std::optional<float> x = singleOf(fieldText(kFieldEnginePosX), state_.format());
     const std::optional<float> y = singleOf(fieldText(kFieldEnginePosY), state_.format());
     if (x && y) picture_.drawCircle(*x, *y, kMarkRadius, kGraphMarkColour);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// StatusStrip
-
-// The poll rewrites the strip three times a second; a lamp or a box is repainted only when what it shows
-// changes.
-void MainWindow::setGameLamp(bool on) {
-    if (std::exchange(gameLampOn_, on) != on) InvalidateRect(control(Role::GameLamp), nullptr, TRUE);
-    announcer_.say(control(Role::GameLamp), gameLampName(on));
-}
-
-void MainWindow::setCarLamp(bool on) {
-    if (std::exchange(carLampOn_, on) != on) InvalidateRect(control(Role::CarLamp), nullptr, TRUE);
-    announcer_.say(control(Role::CarLamp), carLampName(on, state_.car.CARname));
-}
-
-void MainWindow::setCarCode(std::string_view code) {
-    HWND box = control(Role::CarCode);
-    if (box && textOf(box) != code) SetWindowTextA(box, std::string(code).c_str());
-}
-
-void MainWindow::setCarName(std::string_view name) {
-    HWND box = control(Role::CarName);
-    if (box && textOf(box) != name) SetWindowTextA(box, std::string(name).c_str());
 }
 
 }  // namespace morvaine::win

@@ -1,7 +1,8 @@
 // frmMain, the program's one window: the status strip, the page buttons, the stacked pages with the
-// field controls, the engine-position graph and "Apply". It is the editor view and the status strip of
-// the core, implemented with real controls: setting a control's text fires the same change handler as
-// the user's typing does. Everything runs on the thread that created it.
+// field controls, the engine-position graph and "Apply". It is the editor view of the core, implemented
+// with real controls: setting a control's text fires the same change handler as the user's typing does;
+// the status strip is a part of its own (status_strip_view.h), its controls a set of their own
+// (control_set.h). Everything runs on the thread that created it.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,7 @@
 #include "app/win/layout.h"
 #include "app/win/panel_control.h"
 #include "app/win/picture_control.h"
+#include "app/win/status_strip_view.h"
 #include "app/win/window_base.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
@@ -43,10 +45,7 @@ inline constexpr UINT_PTR kPollTimerId = 1;
 inline constexpr UINT_PTR kHandoverTimerId = 3;
 inline constexpr UINT kHandoverLookMs = 100;
 
-class MainWindow final : public TopLevelWindow<MainWindow>,
-                         public EditorView,
-                         public StatusStrip,
-                         public HandoverEditor {
+class MainWindow final : public TopLevelWindow<MainWindow>, public EditorView, public HandoverEditor {
 public:
     MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder);
     ~MainWindow() override;
@@ -99,8 +98,8 @@ public:
     HWND DATA_frame(int k) { return control(Role::Page, k); }
     HWND DATA_frame(int k) const { return control(Role::Page, k); }
 
-    COLORREF gameLampColour() const { return lampColour(gameLampOn_); }
-    COLORREF carLampColour() const { return lampColour(carLampOn_); }
+    COLORREF gameLampColour() const { return lampColour(strip_.gameLampOn()); }
+    COLORREF carLampColour() const { return lampColour(strip_.carLampOn()); }
     COLORREF pageButtonColour(int k) const;
     // The tooltip of a control, "" when it has none.
     std::string tooltipText(HWND control) const;
@@ -130,13 +129,6 @@ public:
     std::string presetComment() override;
     void setPresetComment(std::string_view text) override;
     void EngineGRAPH() override;
-
-    // StatusStrip
-    void setGameLamp(bool on) override;
-    void setCarLamp(bool on) override;
-    void setCarCode(std::string_view code) override;
-    void setCarName(std::string_view name) override;
-    void setRestartOffer(bool shown) override;
 
     // HandoverEditor (main_window_elevation.cpp)
     void setListText(int list, std::string_view text) override;
@@ -246,8 +238,6 @@ private:
     bool quitOnClose_ = true;
     bool ready_ = false;  // change notifications count only once start-up is done
     bool busy_ = false;   // a poll or a user command is running; timer ticks meanwhile are dropped
-    bool gameLampOn_ = false;
-    bool carLampOn_ = false;
     std::array<bool, kPageCount> pageSelected_{};
     int notifiedList_ = -1;  // the list whose choice (CBN_SELCHANGE) is being handled
 
@@ -266,6 +256,7 @@ private:
     Brush badInputBrush_;
     std::string titleCaption_;
     NameAnnouncer announcer_;  // the lamps' and the status's names, as last announced
+    StatusStripView strip_{controls_, state_, announcer_};
 
     History* history_ = nullptr;
     bool elevated_ = false;
@@ -295,16 +286,18 @@ private:
 // Marks a poll or a user command as running for its whole length, modal dialogs included. When the
 // outermost one ends, the marks, the title and the owned windows catch up with what it changed. A scope
 // that only reads (a poll, a page button, opening a window) lets the owned windows be unless the car or
-// the game changed.
+// the game changed. A quiet one (the owned windows reading the game while they catch up) keeps the ticks
+// out and catches up with nothing.
 class MainWindow::BusyScope {
 public:
-    enum class Kind { Reads, Writes };
-    explicit BusyScope(MainWindow& w, Kind kind = Kind::Writes) : w_(w), previous_(std::exchange(w.busy_, true)) {
+    enum class Kind { Reads, Writes, Quiet };
+    explicit BusyScope(MainWindow& w, Kind kind = Kind::Writes)
+        : w_(w), previous_(std::exchange(w.busy_, true)), quiet_(kind == Kind::Quiet) {
         if (kind == Kind::Writes) w.mayHaveWritten_ = true;
     }
     ~BusyScope() {
         w_.busy_ = previous_;
-        if (!previous_) w_.afterBusy();
+        if (!previous_ && !quiet_) w_.afterBusy();
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -312,6 +305,7 @@ public:
 private:
     MainWindow& w_;
     bool previous_;
+    bool quiet_;
 };
 
 }  // namespace morvaine::win

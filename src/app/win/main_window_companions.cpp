@@ -44,10 +44,8 @@ void MainWindow::ShowHistory_btn_Click() {
     // Asked whenever an entry is chosen or the list is read anew, from inside a poll too: comparing reads
     // the game, and no tick may poll in the middle of it.
     historyWindow_.compareEntry = [this](const HistoryEntry& entry) {
-        const bool outer = std::exchange(busy_, true);
-        Comparison comparison = compareWithEntry(state_, entry);
-        busy_ = outer;
-        return comparison;
+        BusyScope quiet(*this, BusyScope::Kind::Quiet);
+        return compareWithEntry(state_, entry);
     };
     // The file is read whole as the window opens; after that each entry this copy records is added to the
     // list as it is written, and the file is read again only once another copy has written it.
@@ -124,10 +122,9 @@ void MainWindow::refreshCompanions() {
     const bool changed = keyNow() != companionKey_;
     if ((wrote || changed) && (compare_.isOpen() || historyWindow_.isOpen())) {
         // Comparing reads the game; no tick may poll in the middle of it.
-        const bool outer = std::exchange(busy_, true);
+        BusyScope quiet(*this, BusyScope::Kind::Quiet);
         if (compare_.isOpen()) compare_.update(compareWith(compare_.source()));
         if (historyWindow_.isOpen()) historyWindow_.update(historyContent());
-        busy_ = outer;
     }
     companionKey_ = keyNow();
 }

@@ -16,21 +16,13 @@ void MainWindow::setElevation(bool elevated, RelaunchPort* relaunch, HandoverFil
     updateTitle();
 }
 
-void MainWindow::setRestartOffer(bool shown) {
-    HWND button = control(Role::RestartElevated);
-    if (!button) return;
-    // A hidden button keeps no focus that the keyboard could use.
-    if (!shown && GetFocus() == button) SetFocus(hwnd_);
-    ShowWindow(button, shown ? SW_SHOWNA : SW_HIDE);
-}
-
 // Started with nothing to hand over: this instance closes once the click is over. Started with a hand-over:
 // the window waits, disabled, until the new instance has taken it, and closes then; or stays with its texts
 // and says so. Refused at the system's prompt: nothing changed.
 void MainWindow::RestartElevated_btn_Click() {
     if (!relaunch_ || !handoverFiles_ || handingOver_) return;
     BusyScope busy(*this, BusyScope::Kind::Reads);
-    RestartOutcome outcome = restartAsAdministrator(state_, *this, *this, *this, *handoverFiles_, *relaunch_);
+    RestartOutcome outcome = restartAsAdministrator(state_, *this, *this, strip_, *handoverFiles_, *relaunch_);
     if (outcome.next == RestartOutcome::Next::Close) {
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     } else if (outcome.next == RestartOutcome::Next::AwaitHandover) {
