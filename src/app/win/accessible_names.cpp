@@ -78,7 +78,7 @@ AccessibleText MainWindow::accessibleTextOf(HWND h) {
     // A list is named by its own text where the system names it (Wine does), so it is named here too.
     if (*kind == BoxKind::List || !control(Role::NameLabel, field))
         text.name = std::string(fieldDisplayName(field, state_.car.CARindex));
-    text.description = fieldDescription(row.tooltip, marks_[static_cast<std::size_t>(field)], showsBadInput(h));
+    text.description = fieldDescription(row.tooltip, marks_.markOf(field), marks_.showsBadInput(h));
     return text;
 }
 

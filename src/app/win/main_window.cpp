@@ -134,7 +134,7 @@ void MainWindow::createBrushes() {
     lampOffBrush_.reset(CreateSolidBrush(kLampOffColour));
     lampOnBrush_.reset(CreateSolidBrush(kLampOnColour));
     selectedBrush_.reset(CreateSolidBrush(kSelectedPageColour));
-    badInputBrush_.reset(CreateSolidBrush(kBadInputColour));
+    marks_.createBrush();
 }
 
 // The controls of one page (`page`), or those outside the pages (-1): see buildPage. They are made at the DPI
@@ -451,7 +451,7 @@ bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 LRESULT MainWindow::onCtlColor(UINT msg, HDC dc, HWND from) {
-    if (const std::optional<LRESULT> marked = markColour(dc, from)) return *marked;
+    if (const std::optional<LRESULT> marked = marks_.colour(dc, from)) return *marked;
     auto paint = [dc](COLORREF colour, const Brush& brush) {
         SetBkColor(dc, colour);
         return reinterpret_cast<LRESULT>(brush.get());

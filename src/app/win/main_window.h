@@ -24,6 +24,7 @@
 #include "app/win/compare_window.h"
 #include "app/win/control_builder.h"
 #include "app/win/control_set.h"
+#include "app/win/factory_marks_view.h"
 #include "app/win/gdi_handles.h"
 #include "app/win/history_window.h"
 #include "app/win/layout.h"
@@ -201,17 +202,14 @@ private:
     void selectPage(int k);
     void setPageVisible(int k, bool visible);
 
-    // The marks beyond the controls' own look (main_window_marks.cpp): names of fields that differ from the
-    // factory car, boxes an Apply could not take, and the title that tells what Ctrl+Z does.
+    // Catching up after a command or a keystroke (main_window_marks.cpp): the factory marks (marks_), the
+    // title that tells what Ctrl+Z does, and the owned windows.
     void afterBusy();
     void marksMayHaveChanged();
     void refreshMarks();
     void updateTitle();
     bool undoShortcut(const MSG& msg);
     void relayTooltipMouse(const MSG& msg);
-    std::optional<LRESULT> markColour(HDC dc, HWND from);
-    void setTooltipText(HWND control, const std::string& text);
-    bool showsBadInput(HWND box) const;
 
     // What the controls say to a screen reader (accessible_names.cpp).
     void giveAccessibleTexts();
@@ -250,10 +248,8 @@ private:
     PictureControl picture_;
     std::array<Bitmap, 2> carPictures_;  // 101 and 102, loaded when first shown
 
-    FactoryMarks marks_{};
-    std::unordered_set<HWND> badBoxes_;  // inputs, and the edit parts of lists, painted as bad input
+    FactoryMarksView marks_{controls_, state_};
     bool marksStale_ = false;
-    Brush badInputBrush_;
     std::string titleCaption_;
     NameAnnouncer announcer_;  // the lamps' and the status's names, as last announced
     StatusStripView strip_{controls_, state_, announcer_};

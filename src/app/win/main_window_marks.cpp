@@ -1,28 +1,15 @@
-// The window's marks beyond the controls' own look: the names of the fields that show another value than
-// the factory car, the factory value in such a field's tip, the boxes whose text an Apply could not take
-// (said in their tips as well), and the title that tells what Ctrl+Z would undo. The rules are the core's;
-// this only asks and paints.
+// When the window's marks catch up with what a command or the user's typing changed: the factory marks
+// (factory_marks_view.h), the title that tells what Ctrl+Z would undo, and the owned windows; and the
+// keys the message loop hands to the window first.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include "app/accessible_text.h"
 #include "app/win/main_window.h"
-#include "cardata/transfer.h"
 #include "cardata/undo.h"
 
 namespace morvaine::win {
-
-namespace {
-
-// The edit part of a drop-down, which paints the typed text.
-HWND editOf(HWND list) {
-    COMBOBOXINFO combo{};
-    combo.cbSize = sizeof combo;
-    return GetComboBoxInfo(list, &combo) && combo.hwndItem ? combo.hwndItem : list;
-}
-
-}  // namespace
 
 void MainWindow::afterBusy() {
     if (marksStale_) refreshMarks();
@@ -39,76 +26,7 @@ void MainWindow::marksMayHaveChanged() {
 
 void MainWindow::refreshMarks() {
     marksStale_ = false;
-    if (!hwnd_) return;
-    const NumberFormat fmt = state_.format();
-    const FactoryMarks marks = factoryMarks(state_.car.CARindex, *this, fmt);
-
-    std::unordered_set<HWND> bad;
-    for (int field = 0; field < kFieldCount; ++field) {
-        const auto f = static_cast<std::size_t>(field);
-        const std::optional<BoxRef> box = boxOfField(field);
-        if (!box) continue;
-        const Role role = box->kind == BoxKind::Text ? Role::Field : box->kind == BoxKind::List ? Role::List : Role::Tyre;
-        const Slot* slot = slotOf(control(role, box->index));
-        if (!slot) continue;
-
-        // Only the boxes this car shows are marked; a list counts once its typed text is no item.
-        const HWND painted = box->kind == BoxKind::List ? editOf(slot->hwnd) : slot->hwnd;
-        bool isBad = false;
-        if (marks[f]) {
-            const std::string text = box->kind == BoxKind::List ? listText(box->index) : textOf(slot->hwnd);
-            const bool blankList = box->kind == BoxKind::List && text.empty();
-            isBad = !blankList && !boxTakes(*box, text, state_.fields.DataValue, fmt);
-            if (isBad) bad.insert(painted);
-        }
-        if (marks[f] == marks_[f] && isBad == (badBoxes_.count(painted) != 0)) continue;
-        const bool differs = marks[f] && marks[f]->differs;
-        const bool differed = marks_[f] && marks_[f]->differs;
-        if (differs != differed) {
-            if (HWND name = control(Role::NameLabel, field)) InvalidateRect(name, nullptr, TRUE);
-        }
-        setTooltipText(slot->hwnd, fieldTooltip(slot->row->tooltip, marks[f], isBad));
-    }
-    for (HWND h : bad)
-        if (!badBoxes_.count(h)) InvalidateRect(h, nullptr, TRUE);
-    for (HWND h : badBoxes_)
-        if (!bad.count(h)) InvalidateRect(h, nullptr, TRUE);
-    marks_ = marks;
-    badBoxes_ = std::move(bad);
-}
-
-bool MainWindow::showsBadInput(HWND box) const {
-    const Slot* slot = slotOf(box);
-    return slot && badBoxes_.count(slot->row->role == Role::List ? editOf(box) : box) != 0;
-}
-
-std::optional<LRESULT> MainWindow::markColour(HDC dc, HWND from) {
-    if (badBoxes_.count(from)) {
-        SetBkColor(dc, kBadInputColour);
-        return reinterpret_cast<LRESULT>(badInputBrush_.get());
-    }
-    // A changed name keeps the page's background; only its text colour differs.
-    const Slot* slot = slotOf(from);
-    if (slot && slot->row->role == Role::NameLabel && slot->row->index >= 0 && slot->row->index < kFieldCount) {
-        const std::optional<FactoryMark>& mark = marks_[static_cast<std::size_t>(slot->row->index)];
-        if (mark && mark->differs) SetTextColor(dc, kChangedNameColour);
-    }
-    return std::nullopt;
-}
-
-void MainWindow::setTooltipText(HWND control, const std::string& text) {
-    if (!tooltip_) return;
-    std::string copy = text;
-    auto update = [&](HWND tool) {
-        TTTOOLINFOA info{};
-        info.cbSize = TTTOOLINFOA_V2_SIZE;
-        info.hwnd = GetParent(tool);
-        info.uId = reinterpret_cast<UINT_PTR>(tool);
-        info.lpszText = copy.data();
-        SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
-    };
-    update(control);
-    if (HWND edit = editOf(control); edit != control) update(edit);
+    if (hwnd_) marks_.refresh(*this, [this](int list) { return listText(list); }, tooltip_);
 }
 
 // "Morvaine S2" while nothing can be undone, "Morvaine S2 — Ctrl+Z undoes Apply" while it can.
