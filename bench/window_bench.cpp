@@ -21,7 +21,7 @@
 #include "cardata/editor_texts.h"
 #include "platform/locale.h"
 #include "platform/win32_process.h"
-#include "presets/factory_marks.h"
+#include "factory/factory_marks.h"
 #include "presets/preset_file.h"
 
 namespace morvaine::bench {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "presets/factory_marks.h"
+#include "factory/factory_marks.h"
 
 namespace morvaine {
 

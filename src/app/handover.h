@@ -87,4 +87,29 @@ std::optional<Handover> collectHandover(const EditorState& s, EditorView& view, 
 // True when they were put back.
 bool putBackHandover(const Handover& handover, const EditorState& s, EditorView& view, HandoverEditor& editor);
 
+// The ports the restart as administrator goes through (restart_elevated.h), which the platform implements.
+// Starting this program again as administrator, with the hand-over file named on its command line (none
+// when the path is empty); the system asks the user first.
+enum class RelaunchResult { Started, Refused, Failed };
+class RelaunchPort {
+public:
+    virtual ~RelaunchPort() = default;
+    virtual RelaunchResult relaunchElevated(const FilePath& handoverFile) = 0;
+};
+
+// Where hand-over files are kept until the new instance takes them. The new instance deletes the file once
+// it has read and accepted it; the file's absence is how this instance learns that the texts arrived.
+class HandoverFiles {
+public:
+    virtual ~HandoverFiles() = default;
+    // A new file of its own name holding `content`; nullopt when none could be made.
+    virtual std::optional<FilePath> store(std::string_view content) = 0;
+    virtual void discard(const FilePath& file) = 0;
+    // Whether the file is gone: the new instance took it.
+    virtual bool taken(const FilePath& file) = 0;
+    // Deletes the file unless the new instance has it open or has taken it already: true when this call
+    // deleted it, so that it can never be taken now.
+    virtual bool withdraw(const FilePath& file) = 0;
+};
+
 }  // namespace morvaine

@@ -30,30 +30,6 @@ inline constexpr std::string_view kHandoverNotTaken =
 // a start takes. A hand-over still being read then gets as long again before this instance gives up on it.
 inline constexpr int kHandoverWaitMs = 15000;
 
-// Starts this program again as administrator, with the hand-over file named on its command line (none
-// when the path is empty). The system asks the user first.
-enum class RelaunchResult { Started, Refused, Failed };
-class RelaunchPort {
-public:
-    virtual ~RelaunchPort() = default;
-    virtual RelaunchResult relaunchElevated(const FilePath& handoverFile) = 0;
-};
-
-// Where hand-over files are kept until the new instance takes them. The new instance deletes the file once
-// it has read and accepted it; the file's absence is how this instance learns that the texts arrived.
-class HandoverFiles {
-public:
-    virtual ~HandoverFiles() = default;
-    // A new file of its own name holding `content`; nullopt when none could be made.
-    virtual std::optional<FilePath> store(std::string_view content) = 0;
-    virtual void discard(const FilePath& file) = 0;
-    // Whether the file is gone: the new instance took it.
-    virtual bool taken(const FilePath& file) = 0;
-    // Deletes the file unless the new instance has it open or has taken it already: true when this call
-    // deleted it, so that it can never be taken now.
-    virtual bool withdraw(const FilePath& file) = 0;
-};
-
 // What the button's command leaves to the window: this instance stays (a refused prompt, a failure, texts
 // that cannot be handed over: each said once), closes (the new instance started and there was nothing to
 // hand over), or waits for the new instance to take the hand-over file.

@@ -1,6 +1,6 @@
 // What the history keeps of a user command that wrote into the game: one entry per car it wrote, made
 // right after the command from the game itself, with the changes against what the game held before (the
-// undo journal's bytes). The entries go to a recorder (presets/history.h keeps them in files); the
+// undo journal's bytes). The entries go to a recorder (history/history.h keeps them in files); the
 // command never waits on it and never fails because of it.
 #pragma once
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/restart_elevated.h"
+#include "app/handover.h"
 #include "base/file_path.h"
 
 namespace morvaine {

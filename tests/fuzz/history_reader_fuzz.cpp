@@ -25,7 +25,7 @@
 
 #include "app/status_poll.h"
 #include "cardata/transfer.h"
-#include "presets/history.h"
+#include "history/history.h"
 #include "reference.h"
 #include "support/car_data.h"
 #include "support/fake_game.h"

@@ -12,8 +12,8 @@
 
 #include "app/status_poll.h"
 #include "car_transfer_fixture.h"
-#include "presets/compare.h"
-#include "presets/factory_values.h"
+#include "history/compare.h"
+#include "factory/factory_values.h"
 
 namespace morvaine {
 

@@ -10,7 +10,7 @@
 #include "car_transfer_fixture.h"
 #include "support/field_indices.h"
 #include "cardata/car_types.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 
 namespace morvaine {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "car_transfer_fixture.h"
-#include "presets/factory_marks.h"
+#include "factory/factory_marks.h"
 
 namespace morvaine {
 namespace {

@@ -10,7 +10,7 @@
 #include "car_transfer_fixture.h"
 #include "cardata/history_entry.h"
 #include "cardata/undo.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 #include "presets/preset_file.h"
 
 namespace morvaine {

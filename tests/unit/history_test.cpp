@@ -16,7 +16,7 @@
 #include "car_transfer_fixture.h"
 #include "cardata/undo.h"
 #include "presets/disk_operations.h"
-#include "presets/history.h"
+#include "history/history.h"
 
 namespace morvaine {
 namespace {

@@ -15,7 +15,7 @@
 #include "cardata/car_types.h"
 #include "cardata/transfer.h"
 #include "cardata/undo.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 #include "support/car_data.h"
 #include "support/fake_game.h"
 #include "support/recording_view.h"

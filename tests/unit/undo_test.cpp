@@ -8,7 +8,7 @@
 #include "cardata/car_types.h"
 #include "app/status_poll.h"
 #include "cardata/undo.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 
 namespace morvaine {
 namespace {

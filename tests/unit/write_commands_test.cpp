@@ -12,8 +12,8 @@
 #include "car_transfer_fixture.h"
 #include "cardata/history_entry.h"
 #include "cardata/undo.h"
-#include "presets/factory_values.h"
-#include "presets/history.h"
+#include "factory/factory_values.h"
+#include "history/history.h"
 #include "presets/preset_file.h"
 
 namespace morvaine {

@@ -18,7 +18,7 @@
 
 #include "platform/locale.h"
 #include "platform/win32_handle.h"
-#include "presets/history.h"
+#include "history/history.h"
 
 namespace morvaine {
 namespace {

@@ -19,7 +19,7 @@
 #include "app/win/compare_window.h"
 #include "app/win/history_window.h"
 #include "e2e_fixture.h"
-#include "presets/history.h"
+#include "history/history.h"
 #include "support/field_indices.h"
 
 namespace morvaine {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "e2e_fixture.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 #include "support/field_indices.h"
 
 namespace morvaine {

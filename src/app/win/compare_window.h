@@ -1,6 +1,6 @@
 // The compare window: what loading a source -- a preset file, the factory values, a history entry -- would
 // change in the loaded car, one row per field that would change, both sides as the editor shows them. The
-// core compares (presets/compare.h); this window shows the answer and offers the source's own load.
+// core compares (history/compare.h); this window shows the answer and offers the source's own load.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@
 #include "app/win/companion_window.h"
 #include "base/file_path.h"
 #include "cardata/history_entry.h"
-#include "presets/compare.h"
+#include "history/compare.h"
 
 namespace morvaine::win {
 

@@ -1,7 +1,7 @@
 // The marks of the fields on the editor pages: the name of a field whose box shows another value than the
 // factory car is drawn in the changed colour and the factory value joins its tip; a box whose text an
 // Apply could not take is painted pale red and says so in its tip. The rules are the core's
-// (presets/factory_marks.h); this asks them and paints.
+// (factory/factory_marks.h); this asks them and paints.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +15,7 @@
 #include "app/win/gdi_handles.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
-#include "presets/factory_marks.h"
+#include "factory/factory_marks.h"
 
 namespace morvaine::win {
 

@@ -2,7 +2,7 @@
 // with the entry under the selection compared with the game or restored into it. The selected entry's
 // changes are shown whole below the list, one a line. Restore is offered only while it would change the
 // game: the window asks for the entry's comparison when an entry is chosen. The core reads, compares and
-// restores (presets/history.h, presets/compare.h); this window lists what it reads, and what is recorded
+// restores (history/history.h, history/compare.h); this window lists what it reads, and what is recorded
 // while it is open, without reading the file again.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/win/companion_window.h"
-#include "presets/compare.h"
-#include "presets/history.h"
+#include "history/compare.h"
+#include "history/history.h"
 
 namespace morvaine::win {
 

@@ -15,7 +15,7 @@
 #include "base/numbers.h"
 #include "cardata/fields.h"
 #include "cardata/transfer.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 
 namespace morvaine::win {
 

@@ -34,8 +34,8 @@
 #include "app/win/window_base.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
-#include "presets/factory_marks.h"
-#include "presets/history.h"
+#include "factory/factory_marks.h"
+#include "history/history.h"
 #include "presets/preset_file.h"
 
 namespace morvaine::win {

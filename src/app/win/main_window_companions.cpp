@@ -7,7 +7,7 @@
 
 #include "app/win/main_window.h"
 #include "game/car_catalogue.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 
 namespace morvaine::win {
 

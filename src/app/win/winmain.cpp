@@ -15,7 +15,7 @@
 #include "platform/win32_dialogs.h"
 #include "platform/win32_elevation.h"
 #include "platform/win32_process.h"
-#include "presets/history.h"
+#include "history/history.h"
 #include "presets/preset_file.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "presets/history.h"
+#include "history/history.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "cardata/car_types.h"
 #include "cardata/transfer.h"
 #include "cardata/undo.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 
 namespace morvaine {
 

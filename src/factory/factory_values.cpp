@@ -1,4 +1,4 @@
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "presets/history.h"
+#include "history/history.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include "cardata/field_names.h"
 #include "cardata/transfer.h"
 #include "game/car_catalogue.h"
-#include "presets/compare.h"
+#include "history/compare.h"
 #include "presets/disk_operations.h"
 
 namespace morvaine {

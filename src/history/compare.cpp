@@ -1,4 +1,4 @@
-#include "presets/compare.h"
+#include "history/compare.h"
 
 #include <array>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "cardata/field_names.h"
 #include "cardata/transfer.h"
 #include "game/car_catalogue.h"
-#include "presets/factory_values.h"
-#include "presets/history.h"
+#include "factory/factory_values.h"
+#include "history/history.h"
 
 namespace morvaine {
 

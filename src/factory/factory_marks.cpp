@@ -1,8 +1,8 @@
-#include "presets/factory_marks.h"
+#include "factory/factory_marks.h"
 
 #include "cardata/editor_texts.h"
 #include "cardata/transfer.h"
-#include "presets/factory_values.h"
+#include "factory/factory_values.h"
 
 namespace morvaine {
 
