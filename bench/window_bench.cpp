@@ -101,9 +101,9 @@ CarTexts textsOf(MainWindow& w) {
     CarTexts texts;
     for (const win::ControlSpec& row : win::mainWindowLayout()) {
         const auto i = static_cast<std::size_t>(row.index);
-        if (row.role == Role::Field) texts.fields[i] = w.fieldText(row.index);
-        else if (row.role == Role::List) texts.lists[i] = w.listPosition(row.index);
-        else if (row.role == Role::Tyre) texts.tyres[i] = w.tyreText(row.index);
+        if (row.role == Role::Field) texts.fields[i] = w.pages().fieldText(row.index);
+        else if (row.role == Role::List) texts.lists[i] = w.pages().listPosition(row.index);
+        else if (row.role == Role::Tyre) texts.tyres[i] = w.pages().tyreText(row.index);
     }
     return texts;
 }
@@ -235,7 +235,7 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
     {
         HWND weight = w.Data_txt(kWeightField);
         HWND apply = w.control(Role::Apply);
-        const std::string original = w.fieldText(kWeightField);
+        const std::string original = w.pages().fieldText(kWeightField);
         std::vector<double> oursMs, bareMs;
         std::size_t calls = 0;
         for (int i = 0; i < repetitions; ++i) {
@@ -255,7 +255,7 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
             replay(trace);
             bareMs.push_back(nowMs() - t);
         }
-        if (w.fieldText(kWeightField) != original) {
+        if (w.pages().fieldText(kWeightField) != original) {
             SetWindowTextA(weight, original.c_str());
             SendMessageW(apply, BM_CLICK, 0, 0);
         }
@@ -268,14 +268,14 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
     // Win32) and with the texts held in memory (the core's work alone).
     {
         EditorTexts held;
-        for (int i = 0; i < kTableSlots; ++i) held.setFieldText(i, w.fieldText(i));
-        for (int k = 0; k < kListCount; ++k) held.setListPosition(k, w.listPosition(k));
-        for (int k = 0; k < 6; ++k) held.setTyreText(k, w.tyreText(k));
+        for (int i = 0; i < kTableSlots; ++i) held.setFieldText(i, w.pages().fieldText(i));
+        for (int k = 0; k < kListCount; ++k) held.setListPosition(k, w.pages().listPosition(k));
+        for (int k = 0; k < 6; ++k) held.setTyreText(k, w.pages().tyreText(k));
         std::vector<double> windowUs, heldUs;
         const NumberFormat fmt = editor.state.format();
         for (int i = 0; i < repetitions; ++i) {
             double t = nowMs();
-            const FactoryMarks a = factoryMarks(editor.state.car.CARindex, w, fmt);
+            const FactoryMarks a = factoryMarks(editor.state.car.CARindex, w.pages(), fmt);
             windowUs.push_back(nowMs() - t);
             t = nowMs();
             const FactoryMarks b = factoryMarks(editor.state.car.CARindex, held, fmt);

@@ -184,16 +184,16 @@ TEST_F(MainWindowTest, AfterStartUpShowsTheStatusPanelAndEmptyControlsAndReadsNo
     EXPECT_FALSE(applyEnabled());
     for (int i : kTextFields) {
         ASSERT_NE(window.Data_txt(i), nullptr) << "Data_txt(" << i << ")";
-        EXPECT_EQ(window.fieldText(i), "0") << "Data_txt(" << i << ")";
+        EXPECT_EQ(window.pages().fieldText(i), "0") << "Data_txt(" << i << ")";
     }
     EXPECT_FALSE(shown(window.Data_txt(20)));
     EXPECT_FALSE(shown(window.Data_txt(24)));
     for (int k = 0; k < kListCount; ++k) {
         EXPECT_EQ(SendMessageW(window.Data_cmb(k), CB_GETCURSEL, 0, 0), CB_ERR) << "Data_cmb(" << k << ")";
         EXPECT_EQ(textOf(window.Data_cmb(k)), "") << "Data_cmb(" << k << ")";
-        EXPECT_EQ(window.tyreText(k), "") << "Data_WHL(" << k << ")";
+        EXPECT_EQ(window.pages().tyreText(k), "") << "Data_WHL(" << k << ")";
     }
-    EXPECT_EQ(window.presetComment(), "");
+    EXPECT_EQ(window.pages().presetComment(), "");
     // The tables are built, and the game was not asked for anything.
     EXPECT_EQ(state.car.CARcodes[1], "XFG");
     EXPECT_EQ(testing::codeOf(state.fields.DataType[2]), testing::kTypeSingle);
@@ -411,7 +411,7 @@ TEST_F(MainWindowTest, PageButtonShowsItsPageAloneAndMarksItselfFramesHideKeepsT
         EXPECT_EQ(shown(window.DATA_frame(k)), k == 2) << "page " << k;
         EXPECT_EQ(window.pageButtonColour(k), k == 2 ? kSelectedPageColour : kPanelColour) << "button " << k;
     }
-    window.FramesHIDE();
+    window.pages().FramesHIDE();
     for (int k = 0; k < kPageCount; ++k) EXPECT_FALSE(shown(window.DATA_frame(k))) << "page " << k;
     EXPECT_EQ(window.pageButtonColour(2), kSelectedPageColour);
     EXPECT_TRUE(shown(window.control(Role::StartPanel)));
@@ -435,22 +435,22 @@ TEST_F(MainWindowTest, EveryEditOfAFieldControlEnablesApplyAndNothingElseDoes) {
         {"typing in a front tyre box", [&] { SendMessageW(window.Data_WHL(2), WM_CHAR, '1', 0); }, true},
         {"choosing in Drivetrain with the keyboard",
          [&] { SendMessageW(innerEdit(window.Data_cmb(4)), WM_KEYDOWN, VK_DOWN, 0); }, true},
-        {"the program choosing in Cylinders", [&] { window.setListPosition(1, 3); }, true},
-        {"the program writing Revtime", [&] { window.setFieldText(9, "1.5"); }, true},
-        {"the program writing a hidden rim width", [&] { window.setFieldText(20, "0.15"); }, true},
-        {"the program writing a tyre box", [&] { window.setTyreText(0, "185"); }, true},
+        {"the program choosing in Cylinders", [&] { window.pages().setListPosition(1, 3); }, true},
+        {"the program writing Revtime", [&] { window.pages().setFieldText(9, "1.5"); }, true},
+        {"the program writing a hidden rim width", [&] { window.pages().setFieldText(20, "0.15"); }, true},
+        {"the program writing a tyre box", [&] { window.pages().setTyreText(0, "185"); }, true},
         {"typing in the car code box", [&] { SendMessageW(window.control(Role::CarCode), WM_CHAR, 'X', 0); }, false},
         {"typing in the preset comment", [&] { SendMessageW(window.control(Role::Comment), WM_CHAR, 'c', 0); }, false},
         {"typing a text into a list's box", [&] { SendMessageW(innerEdit(window.Data_cmb(0)), WM_CHAR, 'q', 0); }, false},
     };
     for (const Case& c : cases) {
-        window.setApplyEnabled(false);
+        window.pages().setApplyEnabled(false);
         c.edit();
         pump();
         EXPECT_EQ(applyEnabled(), c.enablesApply) << c.what;
     }
-    EXPECT_EQ(window.listPosition(1), 3);
-    EXPECT_EQ(window.listPosition(4), 0);
+    EXPECT_EQ(window.pages().listPosition(1), 3);
+    EXPECT_EQ(window.pages().listPosition(4), 0);
 }
 
 TEST_F(MainWindowTest, AListTakesATypedTextThatIsExactlyAnItemAsThatItem) {
@@ -460,16 +460,16 @@ TEST_F(MainWindowTest, AListTakesATypedTextThatIsExactlyAnItemAsThatItem) {
     };
     const Case cases[] = {{"AWD", 2}, {"awd", -1}, {"AW", -1}, {"", -1}};
     for (const Case& c : cases) {
-        window.setListPosition(4, -1);
+        window.pages().setListPosition(4, -1);
         SetWindowTextA(window.Data_cmb(4), c.typed);
-        EXPECT_EQ(window.listPosition(4), c.position) << '"' << c.typed << '"';
+        EXPECT_EQ(window.pages().listPosition(4), c.position) << '"' << c.typed << '"';
     }
 }
 
 TEST_F(MainWindowTest, TabMovesThroughTheFieldsOfThePageInViewOnly) {
     SendMessageW(window.FRAME_cmd(1), BM_CLICK, 0, 0);
     pump();
-    window.showPage(0);  // as a load does: the Engine page visible beneath the Chassis page
+    window.pages().showPage(0);  // as a load does: the Engine page visible beneath the Chassis page
     ASSERT_TRUE(shown(window.DATA_frame(0)));
     ASSERT_TRUE(shown(window.DATA_frame(1)));
     EXPECT_EQ(GetWindow(window.DATA_frame(1), GW_HWNDNEXT), window.DATA_frame(0));
@@ -540,8 +540,8 @@ TEST_F(MainWindowTest, EngineGraphMarksThePositionInTheAreasCoordinates) {
         {"1e300", "1e300", false, 0, 0},
     };
     for (const Case& c : cases) {
-        window.setFieldText(14, c.x);
-        window.setFieldText(15, c.y);
+        window.pages().setFieldText(14, c.x);
+        window.pages().setFieldText(15, c.y);
         const Mark mark = findMark(window.graphSnapshot(), kGraphMarkColour, c.px, c.py);
         if (!c.seen) {
             EXPECT_EQ(mark.pixels, 0) << c.x << ", " << c.y;
@@ -575,7 +575,7 @@ TEST_F(MainWindowTest, StartUpCircleGoesAtTheFirstRedrawAndTypingMovesTheMark) {
 
     SendMessageW(window.Data_txt(14), WM_CHAR, '1', 0);
     pump();
-    EXPECT_EQ(window.fieldText(14), "-1");
+    EXPECT_EQ(window.pages().fieldText(14), "-1");
     const double y0 = 2.5 / 3.0 * start.height;  // the U/D box still shows "0"
     const Mark mark = findMark(window.graphSnapshot(), kGraphMarkColour, w / 4, y0);
     EXPECT_GT(mark.pixels, 4);
@@ -583,14 +583,14 @@ TEST_F(MainWindowTest, StartUpCircleGoesAtTheFirstRedrawAndTypingMovesTheMark) {
 }
 
 TEST_F(MainWindowTest, TheMarkLiesOnTopOfTheCarPicture) {
-    window.setFieldText(14, "abc");
+    window.pages().setFieldText(14, "abc");
     const PictureSnapshot plain = window.graphSnapshot();
-    window.setCarPicture(kPictureXFG);
+    window.pages().setCarPicture(kPictureXFG);
     const PictureSnapshot picture = window.graphSnapshot();
     ASSERT_NE(picture.pixels, plain.pixels) << "bitmap 101 was not drawn";
 
-    window.setFieldText(14, "1.0684519");
-    window.setFieldText(15, "0.1071428955");
+    window.pages().setFieldText(14, "1.0684519");
+    window.pages().setFieldText(15, "0.1071428955");
     const PictureSnapshot marked = window.graphSnapshot();
     const double px = (1.0684519 + 2.0) / 4.0 * marked.width;
     const double py = (2.5 - 0.1071428955) / 3.0 * marked.height;
@@ -611,8 +611,8 @@ protected:
 };
 
 TEST_F(CommaLocaleWindowTest, PositionsAreReadWithTheUsersDecimalSeparator) {
-    window.setFieldText(14, "1,0");
-    window.setFieldText(15, "0,5");
+    window.pages().setFieldText(14, "1,0");
+    window.pages().setFieldText(15, "0,5");
     const PictureSnapshot shot = window.graphSnapshot();
     const double px = 3.0 / 4.0 * shot.width;
     const double py = 2.0 / 3.0 * shot.height;
@@ -639,8 +639,8 @@ TEST_F(MainWindowTest, PollDrivesTheStripAndLoadsARecognisedCar) {
     EXPECT_EQ(textOf(window.control(Role::CarCode)), "XFG");
     EXPECT_EQ(textOf(window.control(Role::CarName)), "XF GTi");
     EXPECT_TRUE(shown(window.DATA_frame(0)));
-    EXPECT_EQ(window.fieldText(2), "1298.392");
-    EXPECT_EQ(window.listPosition(1), 3);
+    EXPECT_EQ(window.pages().fieldText(2), "1298.392");
+    EXPECT_EQ(window.pages().listPosition(1), 3);
     EXPECT_EQ(textOf(window.Data_cmb(2)), "Off");
     EXPECT_EQ(textOf(window.control(Role::RearGroup)), "Tire");
     EXPECT_FALSE(shown(window.control(Role::FrontGroup)));
@@ -700,8 +700,8 @@ TEST_F(MainWindowTest, ATickArrivingWhileAMessageBoxIsOpenIsDropped) {
         {"Apply", Role::Apply, 0},
     };
     for (const Command& c : commands) {
-        window.showPage(c.page);
-        window.setApplyEnabled(true);
+        window.pages().showPage(c.page);
+        window.pages().setApplyEnabled(true);
         state.link.LFSpid = game.pid + 1;
         lookupsDuringMessage = -1;
         SendMessageW(window.control(c.button), BM_CLICK, 0, 0);
@@ -769,7 +769,7 @@ TEST_F(MainWindowTest, TheGraphPaintsTheStartCircleThenTheEngineMarkWhereThePosi
     pump();
 
     // Nothing loaded the page yet: the radius-1 circle of start-up, magenta, about the origin.
-    window.setCarPicture(0);
+    window.pages().setCarPicture(0);
     const Painted start = painted(picture);
     ASSERT_EQ(start.width, 172);
     ASSERT_EQ(start.height, 65);
@@ -786,8 +786,8 @@ TEST_F(MainWindowTest, TheGraphPaintsTheStartCircleThenTheEngineMarkWhereThePosi
         {"0", "0", 86.0, 54.17},
     };
     for (const Case& c : cases) {
-        window.setFieldText(14, c.x);
-        window.setFieldText(15, c.y);
+        window.pages().setFieldText(14, c.x);
+        window.pages().setFieldText(15, c.y);
         const Painted shot = painted(picture);
         EXPECT_EQ(shot.count(RGB(255, 0, 255)), 0) << "the start circle is still there";
         double sx = 0, sy = 0;
@@ -910,7 +910,7 @@ TEST_F(MainWindowTest, EnterOnAFocusedButtonPressesIt) {
     game.windowPresent = true;
     state.link.LFSpid = game.pid;
     state.link.LFSstart = game.started;
-    window.setApplyEnabled(true);
+    window.pages().setApplyEnabled(true);
     HWND apply = window.control(Role::Apply);
     SetFocus(apply);
     ASSERT_EQ(GetFocus(), apply);

@@ -24,20 +24,10 @@ namespace {
 constexpr int kFirstControlId = 2000;
 // Builds the pages' controls one page per tick once the window is up (see buildNextPage).
 constexpr UINT_PTR kBuildPagesTimerId = 2;
-constexpr double kMarkRadius = 0.05;   // in units of the graph's horizontal scale
 constexpr double kStartCircleRadius = 1.0;
-constexpr int kFieldEnginePosX = 14;
-constexpr int kFieldEnginePosY = 15;
 // A fixed dialog-style frame without minimise and maximise buttons.
 constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kMainWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-
-// The 32-bit float a position text stands for, when it is a number that fits one.
-std::optional<float> singleOf(std::string_view text, NumberFormat format) {
-    const std::optional<double> v = parseNumber(text, format);
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) return std::nullopt;
-    return static_cast<float>(*v);
-}
 
 }  // namespace
 
@@ -283,7 +273,7 @@ void MainWindow::poll() {
     // would run in the middle of the other work, so the tick is dropped and the next one polls.
     if (busy_ || handingOver_) return;
     BusyScope busy(*this, BusyScope::Kind::Reads);
-    if (GetLFSstatus(state_, strip_, *this)) putHandoverBack();
+    if (GetLFSstatus(state_, strip_, pages_)) putHandoverBack();
 }
 
 void MainWindow::onCommand(HWND from, int code) {
@@ -299,19 +289,17 @@ void MainWindow::onCommand(HWND from, int code) {
         // part still shows the previous item at CBN_SELCHANGE and takes the new one only afterwards. Typing
         // an item's text is choosing that item; any other text is not a choice.
         if (code == CBN_SELCHANGE) {
-            const int outer = std::exchange(notifiedList_, index);
-            Data_cmb_Click(index);
-            notifiedList_ = outer;
+            pages_.whileChoosing(index, [&] { pages_.Data_cmb_Click(index); });
         } else if (code == CBN_EDITCHANGE) {
-            if (listPosition(index) != -1) Data_cmb_Click(index);
+            if (pages_.listPosition(index) != -1) pages_.Data_cmb_Click(index);
             else marksMayHaveChanged();
         }
         break;
     case Role::Field:
-        if (code == EN_CHANGE) Data_txt_Change(index);
+        if (code == EN_CHANGE) pages_.Data_txt_Change(index);
         break;
     case Role::Tyre:
-        if (code == EN_CHANGE) Data_WHL_Change(index);
+        if (code == EN_CHANGE) pages_.Data_WHL_Change(index);
         break;
     default:
         if (code != BN_CLICKED) break;
@@ -339,60 +327,33 @@ std::span<const MainWindow::ButtonCommand> MainWindow::buttonCommands() {
 
 void MainWindow::FRAME_cmd_Click(int k) {
     BusyScope busy(*this, BusyScope::Kind::Reads);
-    selectPage(k);
-    reloadUnlessRefused(state_, *this);
-}
-
-void MainWindow::selectPage(int k) {
-    for (int i = 0; i < kPageCount; ++i) {
-        setPageVisible(i, false);
-        pageSelected_[static_cast<std::size_t>(i)] = false;
-    }
-    setPageVisible(k, true);
-    pageSelected_[static_cast<std::size_t>(k)] = true;
-    for (int i = 0; i < kPageCount; ++i) InvalidateRect(FRAME_cmd(i), nullptr, FALSE);
-    keepTabInPageInView();
-}
-
-void MainWindow::Data_cmb_Click(int) {
-    setApplyEnabled(true);
-    marksMayHaveChanged();
-}
-
-void MainWindow::Data_txt_Change(int i) {
-    setApplyEnabled(true);
-    if (i == kFieldEnginePosX || i == kFieldEnginePosY) EngineGRAPH();
-    marksMayHaveChanged();
-}
-
-void MainWindow::Data_WHL_Change(int) {
-    setApplyEnabled(true);
-    marksMayHaveChanged();
+    pages_.selectPage(k);
+    reloadUnlessRefused(state_, pages_);
 }
 
 void MainWindow::Apply_btn_Click() {
     BusyScope busy(*this);
-    morvaine::Apply_btn_Click(state_, *this);
+    morvaine::Apply_btn_Click(state_, pages_);
 }
 
 void MainWindow::SavePreset_btn_Click() {
     BusyScope busy(*this);
-    PresetSAVE(state_, *this, files_, presetsFolder_);
+    PresetSAVE(state_, pages_, files_, presetsFolder_);
 }
 
 void MainWindow::LoadPreset_btn_Click() {
     BusyScope busy(*this);
-    PresetLOAD(state_, *this, files_, presetsFolder_);
+    PresetLOAD(state_, pages_, files_, presetsFolder_);
 }
 
 void MainWindow::DefCar_btn_Click() {
     BusyScope busy(*this);
-    morvaine::DefCar_btn_Click(state_, *this);
+    morvaine::DefCar_btn_Click(state_, pages_);
 }
 
 void MainWindow::DefAll_btn_Click() {
     BusyScope busy(*this);
-    morvaine::DefAll_btn_Click(state_, *this);
+    morvaine::DefAll_btn_Click(state_, pages_);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -402,11 +363,6 @@ void MainWindow::onEraseBackground(HDC dc) {
     RECT client;
     GetClientRect(hwnd_, &client);
     FillRect(dc, &client, windowBrush_.get());
-}
-
-COLORREF MainWindow::pageButtonColour(int k) const {
-    if (k < 0 || k >= kPageCount) return kPanelColour;
-    return pageSelected_[static_cast<std::size_t>(k)] ? kSelectedPageColour : kPanelColour;
 }
 
 bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
@@ -471,165 +427,6 @@ LRESULT MainWindow::onCtlColor(UINT msg, HDC dc, HWND from) {
         }
     }
     return DefWindowProcW(hwnd_, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(from));
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Pages
-
-void MainWindow::setPageVisible(int k, bool visible) {
-    if (HWND page = DATA_frame(k)) ShowWindow(page, visible ? SW_SHOWNA : SW_HIDE);
-}
-
-// The highest visible page is the one seen; -1 when none is.
-int MainWindow::pageInView() const {
-    for (int k = kPageCount - 1; k >= 0; --k)
-        if (GetWindowLongPtrW(DATA_frame(k), GWL_STYLE) & WS_VISIBLE) return k;
-    return -1;
-}
-
-// Lower pages stay visible beneath the one in view; only the page in view lets Tab into its fields.
-void MainWindow::keepTabInPageInView() {
-    const int inView = pageInView();
-    for (int k = 0; k < kPageCount; ++k) {
-        HWND page = DATA_frame(k);
-        const LONG_PTR ex = GetWindowLongPtrW(page, GWL_EXSTYLE);
-        const LONG_PTR wanted = k == inView ? (ex | WS_EX_CONTROLPARENT) : (ex & ~static_cast<LONG_PTR>(WS_EX_CONTROLPARENT));
-        if (wanted != ex) SetWindowLongPtrW(page, GWL_EXSTYLE, wanted);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------
-// EditorView
-
-std::string MainWindow::fieldText(int index) {
-    HWND box = Data_txt(index);
-    return box ? textOf(box) : std::string();
-}
-
-void MainWindow::setFieldText(int index, std::string_view text) {
-    if (HWND box = Data_txt(index)) SetWindowTextA(box, std::string(text).c_str());
-}
-
-int MainWindow::listPosition(int list) {
-    HWND box = Data_cmb(list);
-    if (!box) return -1;
-    const auto& items = kLists.at(static_cast<std::size_t>(list)).items;
-    const auto selected = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
-    const bool inList = selected >= 0 && static_cast<std::size_t>(selected) < items.size();
-    // A choice being notified: the selection, whatever the edit part shows yet.
-    if (list == notifiedList_) return inList ? selected : -1;
-    // Otherwise what the box shows decides. Typing leaves the list's own selection where it was, so the
-    // selection counts only while the text is still its item's, and a typed text that is exactly an item
-    // is that item.
-    const std::string shown = textOf(box);
-    if (inList && items[static_cast<std::size_t>(selected)] == shown) return selected;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i] == shown) return static_cast<int>(i);
-    return -1;
-}
-
-void MainWindow::setListPosition(int list, int position) {
-    HWND box = Data_cmb(list);
-    if (!box) return;
-    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-    // CB_SETCURSEL does not notify; a change by the program counts as a choice all the same.
-    Data_cmb_Click(list);
-}
-
-std::string MainWindow::listText(int list) {
-    const int position = listPosition(list);
-    if (position >= 0) return std::string(kLists.at(static_cast<std::size_t>(list)).items[static_cast<std::size_t>(position)]);
-    HWND box = Data_cmb(list);
-    return box ? textOf(box) : std::string();
-}
-
-std::string MainWindow::tyreText(int box) {
-    HWND h = Data_WHL(box);
-    return h ? textOf(h) : std::string();
-}
-
-void MainWindow::setTyreText(int box, std::string_view text) {
-    if (HWND h = Data_WHL(box)) SetWindowTextA(h, std::string(text).c_str());
-}
-
-void MainWindow::showPage(int page) {
-    setPageVisible(page, true);
-    keepTabInPageInView();
-}
-
-void MainWindow::FramesHIDE() {
-    for (int k = 0; k < kPageCount; ++k) setPageVisible(k, false);
-    keepTabInPageInView();
-}
-
-void MainWindow::setFrontTyresVisible(bool visible) {
-    if (HWND group = control(Role::FrontGroup)) ShowWindow(group, visible ? SW_SHOWNA : SW_HIDE);
-}
-
-void MainWindow::setRearTyreCaption(std::string_view caption) {
-    if (HWND group = control(Role::RearGroup)) SetWindowTextA(group, std::string(caption).c_str());
-}
-
-void MainWindow::setCarPicture(int bitmapId) {
-    Bitmap* slot = bitmapId == kPictureXFG ? &carPictures_[0] : bitmapId == kPictureXR ? &carPictures_[1] : nullptr;
-    if (!slot) {
-        picture_.setPicture(nullptr);
-        return;
-    }
-    if (!*slot) slot->reset(LoadBitmapW(instance_, MAKEINTRESOURCEW(bitmapId)));
-    picture_.setPicture(slot->get());
-}
-
-void MainWindow::setApplyEnabled(bool enabled) {
-    HWND apply = control(Role::Apply);
-    if (!apply) return;
-    // A disabled button keeps no focus that the keyboard could use; hand it on as a dialog would.
-    if (!enabled && GetFocus() == apply) {
-        if (HWND next = GetNextDlgTabItem(hwnd_, apply, FALSE); next && next != apply) SetFocus(next);
-    }
-    EnableWindow(apply, enabled);
-}
-
-void MainWindow::focusBox(BoxRef box) {
-    HWND h = box.kind == BoxKind::Text ? Data_txt(box.index) : box.kind == BoxKind::List ? Data_cmb(box.index) : Data_WHL(box.index);
-    if (!h) return;
-    // Its page comes into view as its button would show it, but without the reload that would throw the
-    // user's texts away.
-    for (HWND p = GetParent(h); p && p != hwnd_; p = GetParent(p)) {
-        const Slot* slot = slotOf(p);
-        if (slot && slot->row->role == Role::Page) {
-            if (pageInView() != slot->row->index) selectPage(slot->row->index);
-            break;
-        }
-    }
-    SetFocus(h);
-    if (box.kind == BoxKind::List) SendMessageW(h, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-    else SendMessageW(h, EM_SETSEL, 0, -1);
-}
-
-// The poll sets the status at every tick; only a change is news to a screen reader.
-void MainWindow::setStatusText(std::string_view text) {
-    HWND label = control(Role::StatusLabel);
-    if (!label || textOf(label) == text) return;
-    SetWindowTextA(label, std::string(text).c_str());
-    announcer_.say(label, std::string(text));
-}
-
-std::string MainWindow::presetComment() {
-    HWND box = control(Role::Comment);
-    return box ? textOf(box) : std::string();
-}
-
-void MainWindow::setPresetComment(std::string_view text) {
-    if (HWND box = control(Role::Comment)) SetWindowTextA(box, std::string(text).c_str());
-}
-
-// A position text that is no number (empty, a lone sign, letters) leaves the graph cleared.
-void MainWindow::EngineGRAPH() {
-    picture_.clear();
-    const std::optional<float> x = singleOf(fieldText(kFieldEnginePosX), state_.format());
-    const std::optional<float> y = singleOf(fieldText(kFieldEnginePosY), state_.format());
-    if (x && y) picture_.drawCircle(*x, *y, kMarkRadius, kGraphMarkColour);
 }
 
 }  // namespace morvaine::win

@@ -1,8 +1,9 @@
 // frmMain, the program's one window: the status strip, the page buttons, the stacked pages with the
-// field controls, the engine-position graph and "Apply". It is the editor view of the core, implemented
-// with real controls: setting a control's text fires the same change handler as the user's typing does;
-// the status strip is a part of its own (status_strip_view.h), its controls a set of their own
-// (control_set.h). Everything runs on the thread that created it.
+// field controls, the engine-position graph and "Apply". It builds them, dispatches their messages and
+// runs the user's commands; the parts the core speaks to are classes of their own: the editor pages
+// (editor_pages.h, the editor view), the status strip (status_strip_view.h) and the factory marks
+// (factory_marks_view.h), over one set of controls (control_set.h). Everything runs on the thread that
+// created it.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +25,7 @@
 #include "app/win/compare_window.h"
 #include "app/win/control_builder.h"
 #include "app/win/control_set.h"
+#include "app/win/editor_pages.h"
 #include "app/win/factory_marks_view.h"
 #include "app/win/gdi_handles.h"
 #include "app/win/history_window.h"
@@ -46,10 +48,10 @@ inline constexpr UINT_PTR kPollTimerId = 1;
 inline constexpr UINT_PTR kHandoverTimerId = 3;
 inline constexpr UINT kHandoverLookMs = 100;
 
-class MainWindow final : public TopLevelWindow<MainWindow>, public EditorView, public HandoverEditor {
+class MainWindow final : public TopLevelWindow<MainWindow> {
 public:
     MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder);
-    ~MainWindow() override;
+    ~MainWindow();
 
     // Creates the window and runs its start-up; the window stays hidden until shown. Without the timer
     // nothing polls on its own (tests drive poll() themselves). Closing the window ends the message
@@ -101,7 +103,7 @@ public:
 
     COLORREF gameLampColour() const { return lampColour(strip_.gameLampOn()); }
     COLORREF carLampColour() const { return lampColour(strip_.carLampOn()); }
-    COLORREF pageButtonColour(int k) const;
+    COLORREF pageButtonColour(int k) const { return pages_.pageButtonColour(k); }
     // The tooltip of a control, "" when it has none.
     std::string tooltipText(HWND control) const;
     // The graph as it would be painted now.
@@ -110,31 +112,8 @@ public:
         return picture_.snapshot();
     }
 
-    // EditorView
-    std::string fieldText(int index) override;
-    void setFieldText(int index, std::string_view text) override;
-    int listPosition(int list) override;
-    // The chosen item's text, or what was typed when it is no item.
-    std::string listText(int list) override;
-    void setListPosition(int list, int position) override;
-    std::string tyreText(int box) override;
-    void setTyreText(int box, std::string_view text) override;
-    void showPage(int page) override;
-    void FramesHIDE() override;
-    void setFrontTyresVisible(bool visible) override;
-    void setRearTyreCaption(std::string_view caption) override;
-    void setCarPicture(int bitmapId) override;
-    void setApplyEnabled(bool enabled) override;
-    void focusBox(BoxRef box) override;
-    void setStatusText(std::string_view text) override;
-    std::string presetComment() override;
-    void setPresetComment(std::string_view text) override;
-    void EngineGRAPH() override;
-
-    // HandoverEditor (main_window_elevation.cpp)
-    void setListText(int list, std::string_view text) override;
-    int markedPage() override;
-    void markPage(int page) override;
+    // The editor pages, as the core sees them.
+    EditorPages& pages() { return pages_; }
 
 private:
     class BusyScope;
@@ -163,9 +142,6 @@ private:
     void Form_Load();
     void FormSETUP();
     void FRAME_cmd_Click(int k);
-    void Data_cmb_Click(int k);
-    void Data_txt_Change(int i);
-    void Data_WHL_Change(int k);
     void GetData_tmr_Timer();
     void Apply_btn_Click();
     void SavePreset_btn_Click();
@@ -196,11 +172,6 @@ private:
     void buildNextPage();
     void addTooltip(HWND control, std::string_view text);
     void setZOrder();
-    void keepTabInPageInView();
-    int pageInView() const;
-    // Page k alone in view with its button marked, as a page button shows it, without the reload.
-    void selectPage(int k);
-    void setPageVisible(int k, bool visible);
 
     // Catching up after a command or a keystroke (main_window_marks.cpp): the factory marks (marks_), the
     // title that tells what Ctrl+Z does, and the owned windows.
@@ -236,8 +207,6 @@ private:
     bool quitOnClose_ = true;
     bool ready_ = false;  // change notifications count only once start-up is done
     bool busy_ = false;   // a poll or a user command is running; timer ticks meanwhile are dropped
-    std::array<bool, kPageCount> pageSelected_{};
-    int notifiedList_ = -1;  // the list whose choice (CBN_SELCHANGE) is being handled
 
     int startDpi_ = 0;   // see startAtDpi
     LayoutFonts fonts_;
@@ -246,13 +215,13 @@ private:
     ControlSet controls_{[this](int page) { buildPage(page); }};
     HWND tooltip_ = nullptr;
     PictureControl picture_;
-    std::array<Bitmap, 2> carPictures_;  // 101 and 102, loaded when first shown
 
     FactoryMarksView marks_{controls_, state_};
     bool marksStale_ = false;
     std::string titleCaption_;
     NameAnnouncer announcer_;  // the lamps' and the status's names, as last announced
     StatusStripView strip_{controls_, state_, announcer_};
+    EditorPages pages_{controls_, picture_, announcer_, state_, [this] { marksMayHaveChanged(); }};
 
     History* history_ = nullptr;
     bool elevated_ = false;

@@ -88,16 +88,16 @@ void MainWindow::loadSource(const CompareSource& source) {
         return;
     }
     switch (source.kind) {
-    case CompareSource::Kind::Preset: loadPresetFile(state_, *this, files_, source.path); break;
-    case CompareSource::Kind::Factory: morvaine::DefCar_btn_Click(state_, *this); break;
-    case CompareSource::Kind::Entry: restoreEntry(state_, *this, source.entry); break;
+    case CompareSource::Kind::Preset: loadPresetFile(state_, pages_, files_, source.path); break;
+    case CompareSource::Kind::Factory: morvaine::DefCar_btn_Click(state_, pages_); break;
+    case CompareSource::Kind::Entry: restoreEntry(state_, pages_, source.entry); break;
     }
 }
 
 void MainWindow::restore(const HistoryEntry& entry) {
     if (busy_) return;
     BusyScope busy(*this);
-    restoreEntry(state_, *this, entry);
+    restoreEntry(state_, pages_, entry);
 }
 
 HistoryWindow::Content MainWindow::historyContent() {

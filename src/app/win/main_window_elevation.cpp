@@ -22,7 +22,7 @@ void MainWindow::setElevation(bool elevated, RelaunchPort* relaunch, HandoverFil
 void MainWindow::RestartElevated_btn_Click() {
     if (!relaunch_ || !handoverFiles_ || handingOver_) return;
     BusyScope busy(*this, BusyScope::Kind::Reads);
-    RestartOutcome outcome = restartAsAdministrator(state_, *this, *this, strip_, *handoverFiles_, *relaunch_);
+    RestartOutcome outcome = restartAsAdministrator(state_, pages_, pages_, strip_, *handoverFiles_, *relaunch_);
     if (outcome.next == RestartOutcome::Next::Close) {
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     } else if (outcome.next == RestartOutcome::Next::AwaitHandover) {
@@ -54,31 +54,7 @@ void MainWindow::putHandoverBack() {
     if (!handover_) return;
     const Handover handover = std::move(*handover_);
     handover_.reset();
-    putBackHandover(handover, state_, *this, *this);
-}
-
-void MainWindow::setListText(int list, std::string_view text) {
-    HWND box = Data_cmb(list);
-    if (!box) return;
-    const auto& items = kLists.at(static_cast<std::size_t>(list)).items;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == text) return setListPosition(list, static_cast<int>(i));
-    }
-    // Text that is no item stands in the edit part as typed, with nothing selected.
-    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextA(box, std::string(text).c_str());
-    setApplyEnabled(true);
-    marksMayHaveChanged();
-}
-
-int MainWindow::markedPage() {
-    for (int k = 0; k < kPageCount; ++k)
-        if (pageSelected_[static_cast<std::size_t>(k)]) return k;
-    return -1;
-}
-
-void MainWindow::markPage(int page) {
-    if (page >= 0 && page < kPageCount) selectPage(page);
+    putBackHandover(handover, state_, pages_, pages_);
 }
 
 }  // namespace morvaine::win

@@ -26,7 +26,7 @@ void MainWindow::marksMayHaveChanged() {
 
 void MainWindow::refreshMarks() {
     marksStale_ = false;
-    if (hwnd_) marks_.refresh(*this, [this](int list) { return listText(list); }, tooltip_);
+    if (hwnd_) marks_.refresh(pages_, [this](int list) { return pages_.listText(list); }, tooltip_);
 }
 
 // "Morvaine S2" while nothing can be undone, "Morvaine S2 — Ctrl+Z undoes Apply" while it can.
@@ -59,7 +59,7 @@ bool MainWindow::undoShortcut(const MSG& msg) {
     const bool repeated = (msg.lParam & (LPARAM{1} << 30)) != 0;
     if (repeated) return true;
     BusyScope busy(*this);
-    undoLastWrite(state_, *this);
+    undoLastWrite(state_, pages_);
     return true;
 }
 
