@@ -180,13 +180,15 @@ void EditorPages::setApplyEnabled(bool enabled) {
     if (!apply) return;
     // A disabled button keeps no focus that the keyboard could use; hand it on as a dialog would.
     if (!enabled && GetFocus() == apply) {
-        if (HWND next = GetNextDlgTabItem(GetAncestor(apply, GA_ROOT), apply, FALSE); next && next != apply) SetFocus(next);
+        HWND next = GetNextDlgTabItem(GetAncestor(apply, GA_ROOT), apply, FALSE);
+        if (next && next != apply) SetFocus(next);
     }
     EnableWindow(apply, enabled);
 }
 
 void EditorPages::focusBox(BoxRef box) {
-    HWND h = box.kind == BoxKind::Text ? controls_.control(Role::Field, box.index) : box.kind == BoxKind::List ? controls_.control(Role::List, box.index) : controls_.control(Role::Tyre, box.index);
+    const Role role = box.kind == BoxKind::Text ? Role::Field : box.kind == BoxKind::List ? Role::List : Role::Tyre;
+    HWND h = controls_.control(role, box.index);
     if (!h) return;
     // Its page comes into view as its button would show it, but without the reload that would throw the
     // user's texts away.
