@@ -23,12 +23,12 @@ const JournalPlace* placeAt(const WriteJournal& journal, std::int32_t address) {
 
 }  // namespace
 
-std::string changesText(const HistoryEntry& entry) {
+std::string changesText(const HistoryEntry& entry, std::string_view separator) {
     if (entry.changes.empty()) return "no change";
     const std::int16_t car = carOfCode(entry.carCode);
     std::string text;
     for (const FieldChange& change : entry.changes) {
-        if (!text.empty()) text += ", ";
+        if (!text.empty()) text += separator;
         text += fieldDisplayName(change.field, car);
         text += ' ';
         text += change.before;

@@ -40,8 +40,9 @@ std::string historyValueText(const Value& stored, NumberFormat fmt);
 // text (lower-case digits, another length, the bits of a number or an infinity).
 std::optional<float> historyBits(std::string_view text);
 
-// "Boost 1.25 → 1.75, Redline 1 → 1.1" (→ is U+2192, UTF-8); "no change" when nothing changed.
-std::string changesText(const HistoryEntry& entry);
+// "Boost 1.25 → 1.75, Redline 1 → 1.1" (→ is U+2192, UTF-8), the changes joined by `separator`; "no
+// change" when nothing changed.
+std::string changesText(const HistoryEntry& entry, std::string_view separator = ", ");
 
 // Where the entries go. Recording never throws and never stops the command that wrote.
 class HistoryRecorder {

@@ -4,6 +4,12 @@
 
 namespace morvaine::win {
 
+std::string textOf(HWND hwnd) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 HWND ControlSet::built(Role role, int index) const {
     for (const Slot& slot : slots_)
         if (slot.row->role == role && slot.row->index == index) return slot.hwnd;

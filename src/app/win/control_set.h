@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "app/win/layout.h"
 
 namespace morvaine::win {
+
+// A control's text as the window layer reads it.
+std::string textOf(HWND hwnd);
 
 struct Slot {
     const ControlSpec* row;

@@ -22,12 +22,6 @@ std::optional<float> singleOf(std::string_view text, NumberFormat format) {
     return static_cast<float>(*v);
 }
 
-std::string textOf(HWND hwnd) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 }  // namespace
 
 HINSTANCE EditorPages::instance() const {

@@ -19,12 +19,6 @@ HWND editOf(HWND list) {
     return GetComboBoxInfo(list, &combo) && combo.hwndItem ? combo.hwndItem : list;
 }
 
-std::string textOf(HWND hwnd) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 }  // namespace
 
 void FactoryMarksView::createBrush() { badInputBrush_.reset(CreateSolidBrush(kBadInputColour)); }

@@ -1,11 +1,7 @@
 #include "app/win/history_window.h"
 
 #include <array>
-#include <cstdint>
 #include <vector>
-
-#include "cardata/field_names.h"
-#include "game/car_catalogue.h"
 
 namespace morvaine::win {
 
@@ -13,7 +9,6 @@ namespace {
 
 constexpr auto kColumns = std::to_array<std::string_view>({"Time", "Command", "Changes"});
 constexpr auto kButtons = std::to_array<std::string_view>({"Compare", "Restore", "Close"});
-constexpr std::string_view kArrow = " \xE2\x86\x92 ";  // U+2192, as the Changes column writes it
 
 }  // namespace
 
@@ -23,20 +18,7 @@ std::string skippedText(std::size_t skipped) {
     return std::to_string(skipped) + " damaged entries were skipped.";
 }
 
-std::string changeLines(const HistoryEntry& entry) {
-    if (entry.changes.empty()) return "no change";
-    const std::int16_t car = carOfCode(entry.carCode);  // the XFG's fields are named without "Rear"
-    std::string text;
-    for (const FieldChange& change : entry.changes) {
-        if (!text.empty()) text += '\n';
-        text += fieldDisplayName(change.field, car);
-        text += ' ';
-        text += change.before;
-        text += kArrow;
-        text += change.after;
-    }
-    return text;
-}
+std::string changeLines(const HistoryEntry& entry) { return changesText(entry, "\n"); }
 
 bool HistoryWindow::show(const CompanionLook& look, Content content) {
     // Comparing is the harmless choice for Enter; Restore writes into the game. The Changes column may end

@@ -220,12 +220,6 @@ void MainWindow::buildNextPage() {
     else KillTimer(hwnd_, kBuildPagesTimerId);
 }
 
-std::string MainWindow::textOf(HWND hwnd) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Start-up and shutdown
 

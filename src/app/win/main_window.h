@@ -197,7 +197,6 @@ private:
     HFONT font(FontRole role) const { return fonts_.get(role); }
     const Slot* slotOf(HWND hwnd) const { return controls_.slotOf(hwnd); }
     static COLORREF lampColour(bool on) { return on ? kLampOnColour : kLampOffColour; }
-    static std::string textOf(HWND hwnd);
 
     EditorState& state_;
     PresetFiles& files_;

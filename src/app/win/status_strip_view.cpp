@@ -9,12 +9,6 @@ namespace morvaine::win {
 
 namespace {
 
-std::string textOf(HWND hwnd) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 void setTextIfChanged(HWND box, std::string_view text) {
     if (box && textOf(box) != text) SetWindowTextA(box, std::string(text).c_str());
 }
