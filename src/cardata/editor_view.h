@@ -1,6 +1,6 @@
 // What loading, applying, the presets and the defaults do to the editor window. The main window
-// implements it with real controls (whose change notifications then fire as a user's edits would);
-// tests use a recording implementation.
+// implements it with real controls (whose change notifications then fire as a user's edits would, except
+// inside a load); tests use a recording implementation.
 #pragma once
 
 #include <string>
@@ -49,6 +49,24 @@ public:
     virtual void setPresetComment(std::string_view text) = 0;
     // Redraw the engine-position graph from the two position boxes.
     virtual void EngineGRAPH() = 0;
+
+    // A load fills every box from the game at once. Between these two calls the boxes' change reactions
+    // (enable Apply, redraw the graph) are held back: the load ends by redrawing the graph and disabling
+    // Apply itself, and the view works out the rest once, at the end.
+    virtual void loadBegins() {}
+    virtual void loadEnds() {}
+};
+
+// loadBegins and loadEnds around a scope, whatever way it is left.
+class ViewLoad {
+public:
+    explicit ViewLoad(EditorView& view) : view_(view) { view_.loadBegins(); }
+    ~ViewLoad() { view_.loadEnds(); }
+    ViewLoad(const ViewLoad&) = delete;
+    ViewLoad& operator=(const ViewLoad&) = delete;
+
+private:
+    EditorView& view_;
 };
 
 }  // namespace morvaine

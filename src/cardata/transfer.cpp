@@ -402,6 +402,7 @@ void prepareXRpages(EditorView& view) {
 }  // namespace
 
 void dataLOAD(EditorState& s, EditorView& view) {
+    const ViewLoad load(view);
     const std::int16_t car = s.car.CARindex;
     if (car == kCarXFG) {
         view.showPage(0);
@@ -422,8 +423,7 @@ void dataLOAD(EditorState& s, EditorView& view) {
         view.FramesHIDE();
         view.setStatusText(kUnsupportedCar);
     }
-    // Filling the controls enabled Apply through their change reactions; right after a load there is
-    // nothing to apply.
+    // Right after a load there is nothing to apply.
     view.setApplyEnabled(false);
     view.EngineGRAPH();
 }
@@ -461,8 +461,6 @@ bool ApplyChanges(EditorState& s, EditorView& view, CarTypeValues carTypes) {
         return true;
     }
     dataLOAD(s, view);
-    // The reload's display updates enabled Apply again.
-    view.setApplyEnabled(false);
     return true;
 }
 

@@ -53,7 +53,6 @@ bool undoLastWrite(EditorState& s, EditorView& view) {
         if (reportRefusedWrites(s.link) && !gameOpensForReading(s.link)) return true;
     }
     dataLOAD(s, view);
-    view.setApplyEnabled(false);
     return true;
 }
 

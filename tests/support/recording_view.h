@@ -1,6 +1,6 @@
 // A plain editor view for the unit tests: holds the texts and selections the way the window's controls
 // would, fires the same reactions to changes (every change enables Apply; the position boxes redraw the
-// graph), and records every call in order.
+// graph) except inside a load, and records every call in order.
 #pragma once
 
 #include <array>
@@ -37,6 +37,12 @@ public:
     int markedPageNow = -1;
     std::string carCode, carName;
     std::vector<std::string> calls;  // e.g. "txt 2=1298.392", "cmb 1=3", "whl 3=185", "apply off"
+    // Each load as the range [first, end) of `calls` made inside it.
+    struct Load {
+        std::size_t first = 0, end = 0;
+    };
+    std::vector<Load> loads;
+    bool loading = false;
 
     RecordingView() {
         fieldTexts.fill("0");
@@ -47,6 +53,7 @@ public:
     void setFieldText(int index, std::string_view text) override {
         fieldTexts.at(index) = std::string(text);
         calls.push_back("txt " + std::to_string(index) + "=" + std::string(text));
+        if (loading) return;
         applyEnabled = true;
         if (index == 14 || index == 15) EngineGRAPH();
     }
@@ -62,13 +69,13 @@ public:
         lists.at(list) = position;
         listTyped.at(list).clear();
         calls.push_back("cmb " + std::to_string(list) + "=" + std::to_string(position));
-        applyEnabled = true;
+        if (!loading) applyEnabled = true;
     }
     std::string tyreText(int box) override { return tyres.at(box); }
     void setTyreText(int box, std::string_view text) override {
         tyres.at(box) = std::string(text);
         calls.push_back("whl " + std::to_string(box) + "=" + std::string(text));
-        applyEnabled = true;
+        if (!loading) applyEnabled = true;
     }
     void showPage(int page) override {
         pageVisible.at(page) = true;
@@ -96,6 +103,14 @@ public:
     void EngineGRAPH() override {
         ++graphRedraws;
         calls.push_back("graph");
+    }
+    void loadBegins() override {
+        loading = true;
+        loads.push_back({calls.size(), calls.size()});
+    }
+    void loadEnds() override {
+        loading = false;
+        loads.back().end = calls.size();
     }
 
     void setGameLamp(bool on) override { gameLamp = on; }

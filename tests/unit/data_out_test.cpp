@@ -364,10 +364,12 @@ TEST_F(ApplyTest, AfterApplyTheEditorHoldsWhatTheGameHolds) {
     EXPECT_EQ(state.fields.DataValue[3], Value(std::uint8_t{13}));
     EXPECT_EQ(view.fieldTexts[11], "1000.5");
     EXPECT_FALSE(view.applyEnabled);
-    // The reload ends with its own "apply off" and the graph; Apply disables the button once more after.
-    ASSERT_GE(view.calls.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(view.calls.end() - 3, view.calls.end()),
-              (std::vector<std::string>{"apply off", "graph", "apply off"}));
+    // The reload is the last thing Apply does, and it ends with "apply off" and the graph.
+    ASSERT_FALSE(view.loads.empty());
+    EXPECT_EQ(view.loads.back().end, view.calls.size());
+    ASSERT_GE(view.calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(view.calls.end() - 2, view.calls.end()),
+              (std::vector<std::string>{"apply off", "graph"}));
 }
 
 // A game restarted since the car was read -- under another process id, or under the same one, which

@@ -58,6 +58,56 @@ TEST_F(E2EApply, WritesTheEditedWeightEveryOtherFieldAndTheCarTypeValues) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// Every WM_ENABLE a window receives, in order, while the watch lives.
+class EnableWatch {
+public:
+    explicit EnableWatch(HWND watched) : watched_(watched) {
+        SetPropW(watched_, kProp, this);
+        previous_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(watched_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EnableWatch::proc)));
+    }
+    ~EnableWatch() {
+        SetWindowLongPtrW(watched_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        RemovePropW(watched_, kProp);
+    }
+    EnableWatch(const EnableWatch&) = delete;
+    EnableWatch& operator=(const EnableWatch&) = delete;
+
+    std::vector<bool> changes;
+
+private:
+    static constexpr const wchar_t* kProp = L"morvaine.test.enable-watch";
+    static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        auto* self = static_cast<EnableWatch*>(GetPropW(hwnd, kProp));
+        if (msg == WM_ENABLE) self->changes.push_back(wParam != 0);
+        return CallWindowProcW(self->previous_, hwnd, msg, wParam, lParam);
+    }
+
+    HWND watched_;
+    WNDPROC previous_ = nullptr;
+};
+
+// A reload fills every box from the game without the reactions that typing into them fires: Apply is
+// never enabled on the way (it would flicker) and ends disabled, with the game's texts in the boxes.
+TEST_F(E2EApply, AReloadNeverEnablesApplyOnTheWay) {
+    game->writeFloat(fieldAddress(kCarXFG, kEnginePosX), 0.25f);
+    ASSERT_FALSE(applyEnabled());
+    {
+        EnableWatch watch(window.control(win::Role::Apply));
+        pressPage(1);
+        EXPECT_TRUE(watch.changes.empty());
+    }
+    EXPECT_EQ(text(window.Data_txt(kEnginePosX)), "0.25");
+    EXPECT_FALSE(applyEnabled());
+
+    type(window.Data_txt(kWeight), "11");
+    EnableWatch watch(window.control(win::Role::Apply));
+    pressApply();
+    EXPECT_EQ(watch.changes, std::vector<bool>{false}) << "Apply is disabled once, by the reload's end";
+    EXPECT_EQ(text(window.Data_txt(kWeight)), "11");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(E2EApply, APageButtonDiscardsTheEditsNotApplied) {
     type(window.Data_txt(kGeneralPower), "0.99");
     choose(window.Data_cmb(4), 2);

@@ -42,18 +42,36 @@ void EditorPages::selectPage(int k) {
 }
 
 void EditorPages::Data_cmb_Click(int) {
+    if (heldByLoad()) return;
     setApplyEnabled(true);
     changed_();
 }
 
 void EditorPages::Data_txt_Change(int i) {
+    if (heldByLoad()) return;
     setApplyEnabled(true);
     if (i == kFieldEnginePosX || i == kFieldEnginePosY) EngineGRAPH();
     changed_();
 }
 
 void EditorPages::Data_WHL_Change(int) {
+    if (heldByLoad()) return;
     setApplyEnabled(true);
+    changed_();
+}
+
+// Inside a load a box's change only notes that the marks are to be worked out again when it ends; the load
+// itself redraws the graph and disables Apply.
+bool EditorPages::heldByLoad() {
+    if (loading_ == 0) return false;
+    changedInLoad_ = true;
+    return true;
+}
+
+void EditorPages::loadBegins() { ++loading_; }
+
+void EditorPages::loadEnds() {
+    if (--loading_ > 0 || !std::exchange(changedInLoad_, false)) return;
     changed_();
 }
 

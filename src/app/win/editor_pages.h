@@ -2,7 +2,8 @@
 // drop-down lists and tyre boxes, the page in view and its marked button, the car picture and the
 // engine-position graph, "Apply", the status text and the preset comment. Setting a box's text fires the
 // same change reaction as the user's typing does (enable Apply, redraw the graph for a position, and let
-// the window know that its marks may have changed).
+// the window know that its marks may have changed), except inside a load: there the reactions wait, and
+// the window hears once, at the load's end, that its marks may have changed.
 #pragma once
 
 #include <windows.h>
@@ -48,6 +49,8 @@ public:
     std::string presetComment() override;
     void setPresetComment(std::string_view text) override;
     void EngineGRAPH() override;
+    void loadBegins() override;
+    void loadEnds() override;
 
     // HandoverEditor. The chosen item's text, or what was typed when it is no item.
     std::string listText(int list) override;
@@ -77,6 +80,7 @@ private:
     HWND page(int k) { return controls_.control(Role::Page, k); }
     HWND page(int k) const { return controls_.built(Role::Page, k); }
     HWND pageButton(int k) { return controls_.control(Role::PageButton, k); }
+    bool heldByLoad();
     void setPageVisible(int k, bool visible);
     void keepTabInPageInView();
     HINSTANCE instance() const;
@@ -88,6 +92,8 @@ private:
     std::function<void()> changed_;
     std::array<bool, kPageCount> pageSelected_{};
     int notifiedList_ = -1;  // the list whose choice (CBN_SELCHANGE) is being handled
+    int loading_ = 0;        // loads under way; their boxes' changes wait
+    bool changedInLoad_ = false;
     std::array<Bitmap, 2> carPictures_;  // 101 and 102, loaded when first shown
 };
 
