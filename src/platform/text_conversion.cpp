@@ -15,19 +15,23 @@ std::wstring toWide(UINT codePage, std::string_view text) {
     return wide;
 }
 
+std::string toNarrow(UINT codePage, std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(n, 0)), '\0');
+    if (n > 0) WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), n, nullptr, nullptr);
+    return text;
+}
+
 }  // namespace
 
 std::wstring fromAnsi(std::string_view text) { return toWide(CP_ACP, text); }
 
+std::string toAnsi(std::wstring_view wide) { return toNarrow(CP_ACP, wide); }
+
 std::wstring fromUtf8(std::string_view utf8) { return toWide(CP_UTF8, utf8); }
 
-std::string toUtf8(std::wstring_view utf16) {
-    if (utf16.empty()) return {};
-    const int size = static_cast<int>(utf16.size());
-    const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, text.data(), n, nullptr, nullptr);
-    return text;
-}
+std::string toUtf8(std::wstring_view utf16) { return toNarrow(CP_UTF8, utf16); }
 
 }  // namespace morvaine

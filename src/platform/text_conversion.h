@@ -10,8 +10,10 @@
 
 namespace morvaine {
 
-// ANSI code page to UTF-16.
+// ANSI code page to UTF-16 and back; a character the code page lacks becomes its default character, as
+// the ANSI calls make it.
 std::wstring fromAnsi(std::string_view text);
+std::string toAnsi(std::wstring_view wide);
 // UTF-8 to UTF-16 and back; an invalid sequence becomes U+FFFD.
 std::wstring fromUtf8(std::string_view utf8);
 std::string toUtf8(std::wstring_view utf16);

@@ -35,9 +35,7 @@ FileDialogCall fileDialogCall(FileDialogMode mode) {
 }  // namespace
 
 void Win32Dialogs::message(std::string_view text, std::string_view title) {
-    const std::string body(text);
-    const std::string caption(title);
-    MessageBoxA(owner_, body.c_str(), caption.c_str(), MB_OK);
+    MessageBoxW(owner_, fromAnsi(text).c_str(), fromAnsi(title).c_str(), MB_OK);
 }
 
 std::optional<FilePath> Win32Dialogs::choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) {

@@ -5,6 +5,7 @@
 
 #include "app/win/window_frame.h"
 #include "cardata/fields.h"
+#include "platform/text_conversion.h"
 
 namespace morvaine::win {
 
@@ -154,10 +155,10 @@ RECT layoutWindowRect(const Scale& scale, DWORD style, DWORD exStyle, int left, 
 HWND createLayoutControl(const ControlSpec& row, HWND parent, int id, const Scale& scale, const ControlContext& context) {
     const RECT r = scale.pixels(row.rect);
     const int width = r.right - r.left;
-    const std::string text(row.text);
+    const std::wstring text = fromAnsi(row.text);
     const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | (row.visible ? WS_VISIBLE : 0) | (row.enabled ? 0 : WS_DISABLED);
-    auto make = [&](DWORD exStyle, const char* cls, DWORD style) {
-        return CreateWindowExA(exStyle, cls, text.c_str(), common | style, r.left, r.top, width, windowHeight(row, scale),
+    auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style) {
+        return CreateWindowExW(exStyle, cls, text.c_str(), common | style, r.left, r.top, width, windowHeight(row, scale),
                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), context.instance, nullptr);
     };
 
@@ -166,11 +167,11 @@ HWND createLayoutControl(const ControlSpec& row, HWND parent, int id, const Scal
     case Role::GameLamp:
     case Role::CarLamp:
         // SS_NOTIFY lets the lamp take the mouse, which its tooltip needs.
-        h = make(WS_EX_CLIENTEDGE, "STATIC", SS_NOTIFY);
+        h = make(WS_EX_CLIENTEDGE, L"STATIC", SS_NOTIFY);
         break;
     case Role::CarCode:
-    case Role::CarName: h = make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL); break;
-    case Role::Background: h = make(WS_EX_CLIENTEDGE, "STATIC", 0); break;
+    case Role::CarName: h = make(WS_EX_CLIENTEDGE, L"EDIT", WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL); break;
+    case Role::Background: h = make(WS_EX_CLIENTEDGE, L"STATIC", 0); break;
     case Role::Menu:
     case Role::StartPanel:
     case Role::Page:
@@ -178,22 +179,22 @@ HWND createLayoutControl(const ControlSpec& row, HWND parent, int id, const Scal
     case Role::FrontGroup: h = createPanel(parent, r, text.c_str(), row.visible, context.panelLook, context.instance, id); break;
     case Role::StatusLabel:
     case Role::CommentLabel:
-    case Role::Warning: h = make(0, "STATIC", SS_CENTER | SS_NOPREFIX); break;
-    case Role::NameLabel: h = make(0, "STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE); break;
+    case Role::Warning: h = make(0, L"STATIC", SS_CENTER | SS_NOPREFIX); break;
+    case Role::NameLabel: h = make(0, L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE); break;
     case Role::Field:
     case Role::Tyre:
-    case Role::Comment: h = make(WS_EX_CLIENTEDGE, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL); break;
-    case Role::List: h = make(0, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL); break;
+    case Role::Comment: h = make(WS_EX_CLIENTEDGE, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL); break;
+    case Role::List: h = make(0, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL); break;
     case Role::Picture: h = context.picture.create(parent, r, id, context.instance); break;
     default:
-        if (isButton(row.role)) h = make(0, "BUTTON", WS_TABSTOP | BS_OWNERDRAW);
+        if (isButton(row.role)) h = make(0, L"BUTTON", WS_TABSTOP | BS_OWNERDRAW);
         break;
     }
     if (!h) return nullptr;
 
     if (row.role == Role::List) {
         for (std::string_view item : kLists.at(static_cast<std::size_t>(row.index)).items)
-            SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
+            SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fromAnsi(item).c_str()));
     }
     applyFont(h, row, scale, context.fonts, FALSE);
     return h;

@@ -1,14 +1,17 @@
 #include "app/win/control_set.h"
 
 #include "app/win/control_builder.h"
+#include "platform/text_conversion.h"
 
 namespace morvaine::win {
 
 std::string textOf(HWND hwnd) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return toAnsi(text);
 }
+
+void setTextOf(HWND hwnd, std::string_view text) { SetWindowTextW(hwnd, fromAnsi(text).c_str()); }
 
 HWND ControlSet::built(Role role, int index) const {
     for (const Slot& slot : slots_)

@@ -17,8 +17,9 @@
 
 namespace morvaine::win {
 
-// A control's text as the window layer reads it.
+// A control's text as the editor's texts are held (the ANSI code page), read and set through the wide calls.
 std::string textOf(HWND hwnd);
+void setTextOf(HWND hwnd, std::string_view text);
 
 struct Slot {
     const ControlSpec* row;

@@ -114,7 +114,7 @@ std::string EditorPages::fieldText(int index) {
 }
 
 void EditorPages::setFieldText(int index, std::string_view text) {
-    if (HWND box = controls_.control(Role::Field, index)) SetWindowTextA(box, std::string(text).c_str());
+    if (HWND box = controls_.control(Role::Field, index)) setTextOf(box, text);
 }
 
 int EditorPages::listPosition(int list) {
@@ -156,7 +156,7 @@ std::string EditorPages::tyreText(int box) {
 }
 
 void EditorPages::setTyreText(int box, std::string_view text) {
-    if (HWND h = controls_.control(Role::Tyre, box)) SetWindowTextA(h, std::string(text).c_str());
+    if (HWND h = controls_.control(Role::Tyre, box)) setTextOf(h, text);
 }
 
 void EditorPages::showPage(int page) {
@@ -174,7 +174,7 @@ void EditorPages::setFrontTyresVisible(bool visible) {
 }
 
 void EditorPages::setRearTyreCaption(std::string_view caption) {
-    if (HWND group = controls_.control(Role::RearGroup)) SetWindowTextA(group, std::string(caption).c_str());
+    if (HWND group = controls_.control(Role::RearGroup)) setTextOf(group, caption);
 }
 
 void EditorPages::setCarPicture(int bitmapId) {
@@ -220,7 +220,7 @@ void EditorPages::focusBox(BoxRef box) {
 void EditorPages::setStatusText(std::string_view text) {
     HWND label = controls_.control(Role::StatusLabel);
     if (!label || textOf(label) == text) return;
-    SetWindowTextA(label, std::string(text).c_str());
+    setTextOf(label, text);
     announcer_.say(label, std::string(text));
 }
 
@@ -230,7 +230,7 @@ std::string EditorPages::presetComment() {
 }
 
 void EditorPages::setPresetComment(std::string_view text) {
-    if (HWND box = controls_.control(Role::Comment)) SetWindowTextA(box, std::string(text).c_str());
+    if (HWND box = controls_.control(Role::Comment)) setTextOf(box, text);
 }
 
 // A position text that is no number (empty, a lone sign, letters) leaves the graph cleared.
@@ -250,7 +250,7 @@ void EditorPages::setListText(int list, std::string_view text) {
     }
     // Text that is no item stands in the edit part as typed, with nothing selected.
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextA(box, std::string(text).c_str());
+    setTextOf(box, text);
     setApplyEnabled(true);
     changed_();
 }

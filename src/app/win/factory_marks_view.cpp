@@ -7,6 +7,7 @@
 #include "app/accessible_text.h"
 #include "app/win/layout.h"
 #include "cardata/transfer.h"
+#include "platform/text_conversion.h"
 
 namespace morvaine::win {
 
@@ -83,14 +84,14 @@ std::optional<LRESULT> FactoryMarksView::colour(HDC dc, HWND from) const {
 
 void updateTooltipText(HWND tooltip, HWND control, const std::string& text) {
     if (!tooltip) return;
-    std::string copy = text;
+    std::wstring copy = fromAnsi(text);
     auto update = [&](HWND tool) {
-        TTTOOLINFOA info{};
-        info.cbSize = TTTOOLINFOA_V2_SIZE;
+        TTTOOLINFOW info{};
+        info.cbSize = TTTOOLINFOW_V2_SIZE;
         info.hwnd = GetParent(tool);
         info.uId = reinterpret_cast<UINT_PTR>(tool);
         info.lpszText = copy.data();
-        SendMessageA(tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+        SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     };
     update(control);
     if (HWND edit = editOf(control); edit != control) update(edit);

@@ -16,6 +16,7 @@
 #include "cardata/fields.h"
 #include "cardata/transfer.h"
 #include "factory/factory_values.h"
+#include "platform/text_conversion.h"
 
 namespace morvaine::win {
 
@@ -99,7 +100,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 // Building the window
 
 bool MainWindow::onCreate() {
-    SetWindowTextA(hwnd_, std::string(kWindowCaption).c_str());
+    setTextOf(hwnd_, kWindowCaption);
     if (startDpi_ <= 0) dpi_ = static_cast<int>(dpiOfWindow(hwnd_));
     fonts_.build(dpi_);
     createBrushes();
@@ -151,10 +152,10 @@ bool MainWindow::createControls(int page) {
 
 void MainWindow::addTooltip(HWND control, std::string_view text) {
     if (!tooltip_) return;
-    std::string copy(text);
+    std::wstring copy = fromAnsi(text);
     auto add = [&](HWND tool) {
-        TTTOOLINFOA info{};
-        info.cbSize = TTTOOLINFOA_V2_SIZE;
+        TTTOOLINFOW info{};
+        info.cbSize = TTTOOLINFOW_V2_SIZE;
         // The mouse reaches the tip through the message loop (relayTooltipMouse), not through a subclass of
         // the control: a subclass is looked up on every message the control gets, which under Wine is a
         // round trip to the server for each text read or paint.
@@ -162,7 +163,7 @@ void MainWindow::addTooltip(HWND control, std::string_view text) {
         info.hwnd = GetParent(tool);
         info.uId = reinterpret_cast<UINT_PTR>(tool);
         info.lpszText = copy.data();
-        SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     };
     add(control);
     // Over a drop-down's text part the mouse belongs to the inner edit box, which needs the tip too.
@@ -374,7 +375,7 @@ bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
     FillRect(dc, &r, fill);
     DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 
-    const std::string caption = textOf(item.hwndItem);
+    const std::wstring caption = fromAnsi(textOf(item.hwndItem));
     SelectedObject captionFont(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     RECT text = r;
@@ -384,13 +385,13 @@ bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
         // The etched look of a disabled caption: a light copy one pixel down and right, grey on top.
         OffsetRect(&text, 1, 1);
         SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-        DrawTextA(dc, caption.c_str(), -1, &text, format);
+        DrawTextW(dc, caption.c_str(), -1, &text, format);
         OffsetRect(&text, -1, -1);
         SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
-        DrawTextA(dc, caption.c_str(), -1, &text, format);
+        DrawTextW(dc, caption.c_str(), -1, &text, format);
     } else {
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawTextA(dc, caption.c_str(), -1, &text, format);
+        DrawTextW(dc, caption.c_str(), -1, &text, format);
     }
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         RECT focus = r;

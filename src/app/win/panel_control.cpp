@@ -86,13 +86,13 @@ bool registerPanelClass(HINSTANCE instance) {
     return registerWindowClass(instance, kPanelClass, panelProc, CS_HREDRAW | CS_VREDRAW);
 }
 
-HWND createPanel(HWND parent, const RECT& rect, const char* caption, bool visible, PanelLook& look,
+HWND createPanel(HWND parent, const RECT& rect, const wchar_t* caption, bool visible, PanelLook& look,
                  HINSTANCE instance, int id) {
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0);
     HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", style, rect.left, rect.top,
                                  rect.right - rect.left, rect.bottom - rect.top, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, &look);
-    if (panel && caption && *caption) SetWindowTextA(panel, caption);
+    if (panel && caption && *caption) SetWindowTextW(panel, caption);
     return panel;
 }
 

@@ -21,7 +21,7 @@ bool registerPanelClass(HINSTANCE instance);
 
 // A hidden or visible panel at `rect` (pixels, in the parent's client area), with a control id like any
 // other child, so that it can be told apart from outside the process too.
-HWND createPanel(HWND parent, const RECT& rect, const char* caption, bool visible, PanelLook& look,
+HWND createPanel(HWND parent, const RECT& rect, const wchar_t* caption, bool visible, PanelLook& look,
                  HINSTANCE instance, int id = 0);
 
 }  // namespace morvaine::win

@@ -10,7 +10,7 @@ namespace morvaine::win {
 namespace {
 
 void setTextIfChanged(HWND box, std::string_view text) {
-    if (box && textOf(box) != text) SetWindowTextA(box, std::string(text).c_str());
+    if (box && textOf(box) != text) setTextOf(box, text);
 }
 
 }  // namespace
