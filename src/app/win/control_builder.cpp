@@ -50,19 +50,31 @@ void applyFont(HWND control, const ControlSpec& row, const Scale& scale, const L
 
 }  // namespace
 
+// Every role that is no other kind of control is a push button: a new button needs no more than its row in
+// the layout and its command.
 bool isButton(Role role) {
     switch (role) {
-    case Role::PageButton:
-    case Role::Apply:
-    case Role::LoadPreset:
-    case Role::SavePreset:
-    case Role::ComparePreset:
-    case Role::CompareFactory:
-    case Role::ShowHistory:
-    case Role::DefaultCar:
-    case Role::DefaultAll:
-    case Role::RestartElevated: return true;
-    default: return false;
+    case Role::Form:
+    case Role::GameLamp:
+    case Role::CarLamp:
+    case Role::CarCode:
+    case Role::CarName:
+    case Role::Background:
+    case Role::Menu:
+    case Role::StartPanel:
+    case Role::StatusLabel:
+    case Role::Page:
+    case Role::NameLabel:
+    case Role::Field:
+    case Role::List:
+    case Role::Tyre:
+    case Role::RearGroup:
+    case Role::FrontGroup:
+    case Role::Picture:
+    case Role::CommentLabel:
+    case Role::Comment:
+    case Role::Warning: return false;
+    default: return true;
     }
 }
 
