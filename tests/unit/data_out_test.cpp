@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "car_transfer_fixture.h"
-#include "support/field_indices.h"
 #include "cardata/car_types.h"
 #include "factory/factory_values.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -20,6 +20,13 @@ using testing::FakeGame;
 using testing::floatBytes;
 using testing::factoryLike;
 using testing::fieldAddress;
+using testing::kBoost;
+using testing::kDisplacement;
+using testing::kEnginePosY;
+using testing::kGeneralPower;
+using testing::kMaxGears;
+using testing::kTurbo;
+using testing::kWeight;
 
 class ApplyTest : public CarTransferTest {
 protected:
@@ -92,7 +99,7 @@ TEST_F(ApplyTest, UnsupportedCarGetsTheCarTypeWritesOnly) {
 
     EXPECT_EQ(game.writes.size(), std::size(testing::kCarTypeValues));
     EXPECT_EQ(view.status, "Unsupported car !");
-    EXPECT_EQ(state.fields.DataValue[11], Value("942"));  // the editor's values were still taken
+    EXPECT_EQ(state.fields.DataValue[kWeight], Value("942"));  // the editor's values were still taken
 }
 
 constexpr BoxRef txt(int i) { return {BoxKind::Text, i}; }
@@ -143,7 +150,7 @@ class MaxGearsBox : public ApplyTest, public ::testing::WithParamInterface<ByteE
 TEST_P(MaxGearsBox, IsRoundedHalfToEvenOrRefusedAlone) {
     const ByteEdit& c = GetParam();
     loadAndForget(kCarXRG);
-    view.fieldTexts[13] = c.text;
+    view.fieldTexts[kMaxGears] = c.text;
 
     Apply_btn_Click(state, view);
 
@@ -154,7 +161,7 @@ TEST_P(MaxGearsBox, IsRoundedHalfToEvenOrRefusedAlone) {
     } else {
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
         EXPECT_TRUE(game.writes.empty());
-        EXPECT_EQ(view.fieldTexts[13], c.text);
+        EXPECT_EQ(view.fieldTexts[kMaxGears], c.text);
         EXPECT_EQ(view.focused, txt(13));
     }
 }
@@ -227,7 +234,7 @@ TEST_P(ApplyCannotTakeABox, WritesNothingAndPointsAtTheBox) {
     const OutFailure& c = GetParam();
     loadAndForget(kCarXRG);
     const auto loaded = state.fields.DataValue;
-    view.fieldTexts[11] = "1000";  // an edit that must not be lost
+    view.fieldTexts[kWeight] = "1000";  // an edit that must not be lost
     view.tyres[3] = "225";
     c.edit(view);
     view.applyEnabled = true;
@@ -248,10 +255,10 @@ TEST_P(ApplyCannotTakeABox, WritesNothingAndPointsAtTheBox) {
 
 
 INSTANTIATE_TEST_SUITE_P(Failures, ApplyCannotTakeABox, ::testing::Values(
-    OutFailure{"displacement with a unit", [](testing::RecordingView& v) { v.fieldTexts[2] = "2000cc"; }, txt(2)},
-    OutFailure{"weight emptied", [](testing::RecordingView& v) { v.fieldTexts[11] = ""; }, txt(11)},
-    OutFailure{"gears in words", [](testing::RecordingView& v) { v.fieldTexts[13] = "six"; }, txt(13)},
-    OutFailure{"position a sign alone", [](testing::RecordingView& v) { v.fieldTexts[15] = "-"; }, txt(15)},
+    OutFailure{"displacement with a unit", [](testing::RecordingView& v) { v.fieldTexts[kDisplacement] = "2000cc"; }, txt(kDisplacement)},
+    OutFailure{"weight emptied", [](testing::RecordingView& v) { v.fieldTexts[kWeight] = ""; }, txt(kWeight)},
+    OutFailure{"gears in words", [](testing::RecordingView& v) { v.fieldTexts[kMaxGears] = "six"; }, txt(kMaxGears)},
+    OutFailure{"position a sign alone", [](testing::RecordingView& v) { v.fieldTexts[kEnginePosY] = "-"; }, txt(kEnginePosY)},
     OutFailure{"turbo offset overflows", [](testing::RecordingView& v) { v.lists[2] = 32767; }, cmb(2)},
     OutFailure{"empty front width", [](testing::RecordingView& v) { v.tyres[0] = ""; }, whl(0)},
     OutFailure{"front profile with letters", [](testing::RecordingView& v) { v.tyres[1] = "5o"; }, whl(1)},
@@ -260,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplyCannotTakeABox, ::testing::Values(
     OutFailure{"bad rear profile", [](testing::RecordingView& v) { v.tyres[4] = "x"; }, whl(4)},
     OutFailure{"rear rim overflows", [](testing::RecordingView& v) { v.tyres[5] = "1E308"; }, whl(5)},
     OutFailure{"the first of two in the order of the steps",
-               [](testing::RecordingView& v) { v.tyres[0] = ""; v.fieldTexts[13] = "x"; }, txt(13)}));
+               [](testing::RecordingView& v) { v.tyres[0] = ""; v.fieldTexts[kMaxGears] = "x"; }, txt(kMaxGears)}));
 
 // A position plus its offset is worked out in 16 bits: up to the end of that range it is a number, which
 // the byte field cannot store; past it, no number at all.
@@ -308,7 +315,7 @@ TEST_F(ApplyTest, RoundedDisplaysAreWrittenBackRounded) {
     EXPECT_EQ(game.floatAt(addressOf(5)), 0.1235f);
     EXPECT_EQ(game.floatAt(addressOf(7)), 0.9876f);
     EXPECT_EQ(game.floatAt(addressOf(14)), 1.0685f);
-    EXPECT_EQ(state.fields.DataValue[5], Value(0.1235f));
+    EXPECT_EQ(state.fields.DataValue[kGeneralPower], Value(0.1235f));
 }
 
 // A text box's number reaches the game as the bytes its field stores, whichever way it is spelled: either
@@ -339,30 +346,30 @@ TEST_P(TypedNumbers, ReachTheGameAsTheBytesTheirFieldStores) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, TypedNumbers, ::testing::Values(
-    TypedNumber{testing::kWeight, "1500", '.', {0x00, 0x80, 0xBB, 0x44}},
-    TypedNumber{testing::kWeight, "1,5E3", ',', {0x00, 0x80, 0xBB, 0x44}},
-    TypedNumber{testing::kWeight, "1298.3925", '.', {0x8F, 0x4C, 0xA2, 0x44}},
-    TypedNumber{testing::kWeight, "3.4028235E+38", '.', {0xFF, 0xFF, 0x7F, 0x7F}},
-    TypedNumber{testing::kWeight, "16777217", '.', {0x00, 0x00, 0x80, 0x4B}},
-    TypedNumber{testing::kBoost, "-2.5e-1", '.', {0x00, 0x00, 0x80, 0xBE}},
-    TypedNumber{testing::kBoost, " 0,1 ", ',', {0xCD, 0xCC, 0xCC, 0x3D}},
-    TypedNumber{testing::kGeneralPower, "0.1234", '.', {0x24, 0xB9, 0xFC, 0x3D}},
-    TypedNumber{testing::kMaxGears, "2.55E2", '.', {0xFF}},
-    TypedNumber{testing::kMaxGears, "2,545E2", ',', {0xFE}},
-    TypedNumber{testing::kMaxGears, "0.5", '.', {0x00}},
-    TypedNumber{testing::kMaxGears, "1.5", '.', {0x02}},
-    TypedNumber{testing::kMaxGears, "+7", '.', {0x07}}));
+    TypedNumber{kWeight, "1500", '.', {0x00, 0x80, 0xBB, 0x44}},
+    TypedNumber{kWeight, "1,5E3", ',', {0x00, 0x80, 0xBB, 0x44}},
+    TypedNumber{kWeight, "1298.3925", '.', {0x8F, 0x4C, 0xA2, 0x44}},
+    TypedNumber{kWeight, "3.4028235E+38", '.', {0xFF, 0xFF, 0x7F, 0x7F}},
+    TypedNumber{kWeight, "16777217", '.', {0x00, 0x00, 0x80, 0x4B}},
+    TypedNumber{kBoost, "-2.5e-1", '.', {0x00, 0x00, 0x80, 0xBE}},
+    TypedNumber{kBoost, " 0,1 ", ',', {0xCD, 0xCC, 0xCC, 0x3D}},
+    TypedNumber{kGeneralPower, "0.1234", '.', {0x24, 0xB9, 0xFC, 0x3D}},
+    TypedNumber{kMaxGears, "2.55E2", '.', {0xFF}},
+    TypedNumber{kMaxGears, "2,545E2", ',', {0xFE}},
+    TypedNumber{kMaxGears, "0.5", '.', {0x00}},
+    TypedNumber{kMaxGears, "1.5", '.', {0x02}},
+    TypedNumber{kMaxGears, "+7", '.', {0x07}}));
 
 TEST_F(ApplyTest, AfterApplyTheEditorHoldsWhatTheGameHolds) {
     loadAndForget(kCarXFG);
-    view.fieldTexts[11] = "1000.5";
+    view.fieldTexts[kWeight] = "1000.5";
     view.lists[2] = 1;
 
     Apply_btn_Click(state, view);
 
-    EXPECT_EQ(state.fields.DataValue[11], Value(1000.5f));
-    EXPECT_EQ(state.fields.DataValue[3], Value(std::uint8_t{13}));
-    EXPECT_EQ(view.fieldTexts[11], "1000.5");
+    EXPECT_EQ(state.fields.DataValue[kWeight], Value(1000.5f));
+    EXPECT_EQ(state.fields.DataValue[kTurbo], Value(std::uint8_t{13}));
+    EXPECT_EQ(view.fieldTexts[kWeight], "1000.5");
     EXPECT_FALSE(view.applyEnabled);
     // The reload is the last thing Apply does, and it ends with "apply off" and the graph.
     ASSERT_FALSE(view.loads.empty());
@@ -382,7 +389,7 @@ TEST_F(ApplyTest, GameRestartedSinceTheLoadGetsNothingAndTheEditorShowsItsValues
         game.pid = 4242;
         game.started = 1000;
         loadAndForget(kCarXRG);
-        view.fieldTexts[11] = "1000";
+        view.fieldTexts[kWeight] = "1000";
         view.applyEnabled = true;
         game.pid = c.pid;
         game.started = c.started;
@@ -392,7 +399,7 @@ TEST_F(ApplyTest, GameRestartedSinceTheLoadGetsNothingAndTheEditorShowsItsValues
 
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
         EXPECT_TRUE(game.writes.empty());
-        EXPECT_EQ(view.fieldTexts[11], "20.5");
+        EXPECT_EQ(view.fieldTexts[kWeight], "20.5");
         EXPECT_EQ(state.link.LFSpid, c.pid);
         EXPECT_EQ(state.link.LFSstart, c.started);
         EXPECT_FALSE(view.applyEnabled);
@@ -403,7 +410,7 @@ TEST_F(ApplyTest, GameRestartedSinceTheLoadGetsNothingAndTheEditorShowsItsValues
 // the typed texts stay with Apply enabled, as any interruption leaves them, instead of zeros from no game.
 TEST_F(ApplyTest, WithTheGameClosedTheTypedTextsStayAndApplyStaysEnabled) {
     loadAndForget(kCarXRG);
-    view.fieldTexts[11] = "1000";
+    view.fieldTexts[kWeight] = "1000";
     view.tyres[3] = "240";
     view.lists[2] = 1;
     view.applyEnabled = true;
@@ -413,7 +420,7 @@ TEST_F(ApplyTest, WithTheGameClosedTheTypedTextsStayAndApplyStaysEnabled) {
 
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
     EXPECT_TRUE(game.writes.empty());
-    EXPECT_EQ(view.fieldTexts[11], "1000");
+    EXPECT_EQ(view.fieldTexts[kWeight], "1000");
     EXPECT_EQ(view.tyres[3], "240");
     EXPECT_EQ(view.lists[2], 1);
     EXPECT_TRUE(view.applyEnabled);
@@ -423,7 +430,7 @@ TEST_F(ApplyTest, WithTheGameClosedTheTypedTextsStayAndApplyStaysEnabled) {
     game.started = 3000;
     dialogs.messages.clear();
     loadAndForget(kCarXRG);
-    view.fieldTexts[11] = "1000";
+    view.fieldTexts[kWeight] = "1000";
     Apply_btn_Click(state, view);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(game.floatAt(addressOf(11)), 1000.0f);
@@ -449,7 +456,7 @@ TEST_F(ApplyTest, AGameThatRefusesToBeOpenedGetsNothingAndTheEditorKeepsItsTexts
             game.started = 1000;
             game.refusal = OpenRefusal::None;
             loadAndForget(kCarXRG);
-            view.fieldTexts[11] = "1234.5";
+            view.fieldTexts[kWeight] = "1234.5";
             view.tyres[3] = "240";
             view.applyEnabled = true;
             game.pid = 5151;
@@ -464,9 +471,9 @@ TEST_F(ApplyTest, AGameThatRefusesToBeOpenedGetsNothingAndTheEditorKeepsItsTexts
 
             EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
             EXPECT_TRUE(game.writes.empty());
-            EXPECT_EQ(view.fieldTexts[11], "1234.5");
+            EXPECT_EQ(view.fieldTexts[kWeight], "1234.5");
             EXPECT_EQ(view.tyres[3], "240");
-            EXPECT_EQ(view.fieldTexts[2], "1998");
+            EXPECT_EQ(view.fieldTexts[kDisplacement], "1998");
             EXPECT_TRUE(view.applyEnabled);
             EXPECT_EQ(game.openHandles, 0);
         }
@@ -479,14 +486,14 @@ TEST_F(ApplyTest, DefaultButtonsTellARefusalOnceAndReloadOtherwiseLeaveTheEditor
         SCOPED_TRACE(c.what);
         game.pid = 4242;
         loadAndForget(kCarXFG);
-        view.fieldTexts[11] = "1000";  // shown, not applied: a restore leaves the editor alone
+        view.fieldTexts[kWeight] = "1000";  // shown, not applied: a restore leaves the editor alone
 
         c.click(state, view);
 
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_FALSE(game.writes.empty());
         EXPECT_TRUE(view.calls.empty());
-        EXPECT_EQ(view.fieldTexts[11], "1000");
+        EXPECT_EQ(view.fieldTexts[kWeight], "1000");
 
         game.writes.clear();
         game.pid = 5151;
@@ -496,7 +503,7 @@ TEST_F(ApplyTest, DefaultButtonsTellARefusalOnceAndReloadOtherwiseLeaveTheEditor
 
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
         EXPECT_TRUE(game.writes.empty());
-        EXPECT_EQ(view.fieldTexts[11], "20.5");
+        EXPECT_EQ(view.fieldTexts[kWeight], "20.5");
         dialogs.messages.clear();
     }
 }

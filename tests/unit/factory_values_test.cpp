@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/car_data.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -20,14 +21,14 @@ TEST(FactoryValues, WholeNumbersAreInt16AndFractionsDoubles) {
 TEST(FactoryValues, StoredValuesAreTheListedDoublesNotTheirRoundedNeighbours) {
     FieldTables t;
     XRTdefault(t);
-    EXPECT_EQ(t.DataValue[22], Value(0.45000002));
-    EXPECT_NE(t.DataValue[22], Value(0.45));
-    EXPECT_EQ(t.DataValue[17], Value(0.24499999));
-    EXPECT_NE(t.DataValue[17], Value(0.245));
+    EXPECT_EQ(t.DataValue[testing::kTireProfileF], Value(0.45000002));
+    EXPECT_NE(t.DataValue[testing::kTireProfileF], Value(0.45));
+    EXPECT_EQ(t.DataValue[testing::kWheelsizeR], Value(0.24499999));
+    EXPECT_NE(t.DataValue[testing::kWheelsizeR], Value(0.245));
     XFGdefault(t);
-    EXPECT_EQ(t.DataValue[19], Value(0.19049999));
-    EXPECT_NE(t.DataValue[19], Value(0.1905));
-    EXPECT_EQ(static_cast<float>(*t.DataValue[2].getIf<double>()), 1298.3925f);
+    EXPECT_EQ(t.DataValue[testing::kRimDiameterR], Value(0.19049999));
+    EXPECT_NE(t.DataValue[testing::kRimDiameterR], Value(0.1905));
+    EXPECT_EQ(static_cast<float>(*t.DataValue[testing::kDisplacement].getIf<double>()), 1298.3925f);
 }
 
 TEST(FactoryValues, TheXfgLeavesTheSlotsItDoesNotUse) {
@@ -35,9 +36,9 @@ TEST(FactoryValues, TheXfgLeavesTheSlotsItDoesNotUse) {
     XRGdefault(t);
     t.DataValue[25] = Value("spare");
     XFGdefault(t);
-    EXPECT_EQ(t.DataValue[20], Value(0.1778));
-    EXPECT_EQ(t.DataValue[21], Value(0.185));  // the XRG's front tyre
-    EXPECT_EQ(t.DataValue[24], Value(0.1778));
+    EXPECT_EQ(t.DataValue[testing::kRimWidthR], Value(0.1778));
+    EXPECT_EQ(t.DataValue[testing::kWheelsizeF], Value(0.185));  // the XRG's front tyre
+    EXPECT_EQ(t.DataValue[testing::kRimWidthF], Value(0.1778));
     EXPECT_EQ(t.DataValue[25], Value("spare"));
 
     FieldTables fresh;

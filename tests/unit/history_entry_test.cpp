@@ -12,6 +12,7 @@
 #include "cardata/undo.h"
 #include "factory/factory_values.h"
 #include "presets/preset_file.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -56,7 +57,7 @@ protected:
     }
 
     void applyEdits() {
-        view.fieldTexts[11] = "1000";
+        view.fieldTexts[testing::kWeight] = "1000";
         view.tyres[3] = "225";
         view.lists[1] = 11;
         Apply_btn_Click(state, view);
@@ -117,7 +118,7 @@ TEST_F(HistoryEntryTest, EveryWriteCommandLeavesOneEntryPerCarItWroteUnderItsNam
         // Every command changes the XRG's weight: Apply and Save write the box's 960, Load the preset's
         // 950, the defaults the factory 942.
         game.putFloat(testing::fieldAddress(kCarXRG, 11), 955.0f);
-        view.fieldTexts[11] = "960";
+        view.fieldTexts[testing::kWeight] = "960";
         history.entries.clear();
 
         c.run(state, view, files);
@@ -231,7 +232,7 @@ TEST_F(HistoryEntryTest, AChangeTheBoxesWouldShowAlikeShowsTheDigitsThatDiffer) 
         raw[5] = 1.23456f;
         return raw;
     }());
-    view.fieldTexts[4] = "1.75";
+    view.fieldTexts[testing::kBoost] = "1.75";
 
     Apply_btn_Click(state, view);
 
@@ -261,7 +262,7 @@ TEST_F(HistoryEntryTest, ANotANumberIsKeptByItsBits) {
             return raw;
         }());
         GetLFSstatus(state, view, view);
-        view.fieldTexts[4] = "1.75";
+        view.fieldTexts[testing::kBoost] = "1.75";
         history.entries.clear();
 
         Apply_btn_Click(state, view);

@@ -17,6 +17,7 @@
 #include "cardata/undo.h"
 #include "presets/disk_operations.h"
 #include "history/history.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -404,7 +405,7 @@ TEST_F(HistoryTest, AFolderThatCannotBeWrittenCostsTheHistoryNotTheWriteAndIsTol
     state.history = &history;
 
     for (const char* weight : {"1000", "1100"}) {
-        view.fieldTexts[11] = weight;
+        view.fieldTexts[testing::kWeight] = weight;
         Apply_btn_Click(state, view);
         EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 11)), std::stof(weight));
     }
@@ -700,7 +701,7 @@ TEST_F(RestoreTest, WritesTheEntrysValuesIntoTheCarUndoablyAndIsAnEntryItself) {
     EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 2)), 1850.0f);
     EXPECT_EQ(game.floatAt(fieldAddress(kCarXRG, 8)), 7500.0f);
     EXPECT_EQ(game.byteAt(fieldAddress(kCarXRG, 12)), 2);
-    EXPECT_EQ(view.fieldTexts[2], "1850");
+    EXPECT_EQ(view.fieldTexts[testing::kDisplacement], "1850");
     EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Restore");
     const HistoryReading reading = history.read("XRG");
     ASSERT_EQ(reading.entries.size(), 1u);
@@ -730,7 +731,7 @@ TEST_F(RestoreTest, AnEntryTheGameHoldsAlreadyWritesNothing) {
             raw[11] = std::bit_cast<float>(c.weightBits);
             return raw;
         }());
-        view.fieldTexts[4] = "1.5";
+        view.fieldTexts[testing::kBoost] = "1.5";
         Apply_btn_Click(state, view);
         const HistoryReading recorded = history.read("XRG");
         ASSERT_EQ(recorded.entries.size(), 1u);

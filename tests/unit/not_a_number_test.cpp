@@ -12,6 +12,7 @@
 
 #include "car_transfer_fixture.h"
 #include "presets/preset_file.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(NotANumberTest, GoesBackBitForBitWhileItsBoxShowsItAndAnApplyOfTheOtherFi
         EXPECT_TRUE(boxTakes(c.box, c.shown, state.fields.DataValue, state.format()));
         game.writes.clear();
         dialogs.messages.clear();
-        view.fieldTexts[11] = "1000";
+        view.fieldTexts[testing::kWeight] = "1000";
 
         Apply_btn_Click(state, view);
 
@@ -89,15 +90,15 @@ TEST_F(NotANumberTest, ATypedSpellingIsNoNumberAndANumberTypedOverItIsWritten) {
     // Redline holds a number: "NaN" typed there is no number, in the live check and in the Apply.
     EXPECT_FALSE(boxTakes({BoxKind::Text, 8}, "NaN", state.fields.DataValue, state.format()));
     EXPECT_FALSE(boxTakes({BoxKind::Tyre, 3}, "Inf", state.fields.DataValue, state.format()));
-    view.fieldTexts[8] = "NaN";
+    view.fieldTexts[testing::kRedline] = "NaN";
     Apply_btn_Click(state, view);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: DataOUT.Format"});
     EXPECT_TRUE(game.writes.empty());
     EXPECT_EQ(view.focused, (BoxRef{BoxKind::Text, 8}));
 
     dialogs.messages.clear();
-    view.fieldTexts[8] = "1";
-    view.fieldTexts[9] = "1.5";
+    view.fieldTexts[testing::kRedline] = "1";
+    view.fieldTexts[testing::kRevtime] = "1.5";
     Apply_btn_Click(state, view);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(game.floatAt(address(9)), 1.5f);
@@ -137,8 +138,8 @@ TEST_F(NotANumberTest, APresetSavedFromSuchACarLoadsBack) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(std::isnan(game.floatAt(address(9))));
     EXPECT_EQ(bitsAt(4), 0x7F800000u);
-    EXPECT_EQ(view.fieldTexts[9], "NaN");
-    EXPECT_EQ(view.fieldTexts[4], "Inf");
+    EXPECT_EQ(view.fieldTexts[testing::kRevtime], "NaN");
+    EXPECT_EQ(view.fieldTexts[testing::kBoost], "Inf");
 }
 
 }  // namespace

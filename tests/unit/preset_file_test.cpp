@@ -19,6 +19,7 @@
 #include "support/car_data.h"
 #include "support/fake_game.h"
 #include "support/recording_view.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(PresetFileTest, ValueLinesAreTheSlotsTextInTheUsersForm) {
     s.car.CARindex = kCarXRT;
     for (const Case& c : cases) {
         s.link.format = NumberFormat{c.separator};
-        s.fields.DataValue[2] = c.value;
+        s.fields.DataValue[testing::kDisplacement] = c.value;
         EXPECT_EQ(lineOf(formatPreset(s, ""), 7), c.line) << c.line;
     }
 }
@@ -537,7 +538,7 @@ TEST_F(PresetFileTest, PresetThatCannotBeAppliedWholeWritesNothing) {
         EXPECT_EQ(view.comment, "mine");
         // The editor was refilled from the game, not from the file.
         EXPECT_EQ(view.calls.front(), "show 0");
-        EXPECT_EQ(view.fieldTexts[13], "7");
+        EXPECT_EQ(view.fieldTexts[testing::kMaxGears], "7");
         EXPECT_FALSE(view.applyEnabled);
         for (int i = 0; i < fieldCountOf(c.car); ++i)
             EXPECT_FALSE(s.fields.DataValue[i].isText()) << "slot " << i;
@@ -585,7 +586,7 @@ TEST_F(PresetFileTest, APresetLoadAndASaveCanBeUndone) {
     undoLastWrite(s, view);
 
     EXPECT_EQ(game.memory, before);
-    EXPECT_EQ(view.fieldTexts[11], "20");
+    EXPECT_EQ(view.fieldTexts[testing::kWeight], "20");
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

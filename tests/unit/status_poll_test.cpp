@@ -5,6 +5,7 @@
 
 #include "app/status_poll.h"
 #include "car_transfer_fixture.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(CarTransferTest, PollLoadsTheIdentifiedCarsValues) {
     GetLFSstatus(state, view, view);
 
     EXPECT_EQ(state.LastCAR, kCarXRT);
-    EXPECT_EQ(view.fieldTexts[4], "0.45");
+    EXPECT_EQ(view.fieldTexts[testing::kBoost], "0.45");
     EXPECT_EQ(view.picture, kPictureXR);
     EXPECT_FALSE(view.applyEnabled);
 }

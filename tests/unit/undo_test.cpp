@@ -9,6 +9,7 @@
 #include "app/status_poll.h"
 #include "cardata/undo.h"
 #include "factory/factory_values.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -37,7 +38,7 @@ protected:
     std::uint32_t at(int field) const { return static_cast<std::uint32_t>(fieldAddress(kCarXRG, field)); }
 
     void applyEdits() {
-        view.fieldTexts[11] = "1000";
+        view.fieldTexts[testing::kWeight] = "1000";
         view.tyres[3] = "225";
         view.lists[1] = 11;
         Apply_btn_Click(state, view);
@@ -57,7 +58,7 @@ TEST_F(UndoTest, PutsBackEveryPlaceAnApplyWroteAndRedoesItAgain) {
 
     EXPECT_EQ(game.memory, before);  // the car-type records included
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(view.fieldTexts[11], "942");  // the editor shows the game again
+    EXPECT_EQ(view.fieldTexts[testing::kWeight], "942");  // the editor shows the game again
     EXPECT_EQ(view.tyres[3], "205");
     EXPECT_FALSE(view.applyEnabled);
     EXPECT_EQ(undoCaption(state), "Ctrl+Z redoes Apply");
@@ -66,7 +67,7 @@ TEST_F(UndoTest, PutsBackEveryPlaceAnApplyWroteAndRedoesItAgain) {
     EXPECT_TRUE(undoLastWrite(state, view));
 
     EXPECT_EQ(game.memory, applied);
-    EXPECT_EQ(view.fieldTexts[11], "1000");
+    EXPECT_EQ(view.fieldTexts[testing::kWeight], "1000");
     EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Apply");
 }
 

@@ -15,6 +15,7 @@
 #include "factory/factory_values.h"
 #include "history/history.h"
 #include "presets/preset_file.h"
+#include "support/field_indices.h"
 
 namespace morvaine {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(WriteCommandsTest, ACommandThatChangesNoByteLeavesNoEntryAndKeepsTheWayBa
         SCOPED_TRACE(c.what);
         SetUp();
         state.undo.reset();
-        view.fieldTexts[11] = "1100";  // what Apply takes; the preset holds the same
+        view.fieldTexts[testing::kWeight] = "1100";  // what Apply takes; the preset holds the same
         const auto before = game.memory;
 
         c.command();
@@ -116,7 +117,7 @@ TEST_F(WriteCommandsTest, AGameRestartedInTheMiddleOfACommandGetsNothingMore) {
         std::function<void()> command;
     };
     const auto applyEdits = [this] {
-        view.fieldTexts[11] = "1100";
+        view.fieldTexts[testing::kWeight] = "1100";
         view.tyres[3] = "225";
         Apply_btn_Click(state, view);
     };
@@ -159,7 +160,7 @@ TEST_F(WriteCommandsTest, AGameRestartedInTheMiddleOfACommandGetsNothingMore) {
 // process it reaches is the one the editor loaded from -- asked of the handle itself, so that a game
 // restarted under the same id between the check and the open gets nothing.
 TEST_F(WriteCommandsTest, ACommandOpensTheGameOnceAndWritesOnlyTheProcessItChecked) {
-    view.fieldTexts[11] = "1100";
+    view.fieldTexts[testing::kWeight] = "1100";
     game.openAccess.clear();
     Apply_btn_Click(state, view);
     ASSERT_TRUE(dialogs.messages.empty());
@@ -168,7 +169,7 @@ TEST_F(WriteCommandsTest, ACommandOpensTheGameOnceAndWritesOnlyTheProcessItCheck
     EXPECT_EQ(game.openHandles, 0);
 
     SetUp();
-    view.fieldTexts[11] = "1200";
+    view.fieldTexts[testing::kWeight] = "1200";
     bool restarted = false;
     game.afterStartQuery = [&] {
         if (!std::exchange(restarted, true)) game.started = 2000;  // right after the check has been answered
