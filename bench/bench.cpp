@@ -302,8 +302,9 @@ void compareStart(int repetitions, const std::wstring& bareTexts) {
 }
 
 // What a player waits for around presets and the history, each the median of its runs: a preset load
-// (read, check, write into the game and read back), a comparison of the same preset with the game, and
-// reading a history of 1,000 entries (the bound) for the window.
+// (read, check, write into the game and read back), a comparison of the same preset with the game,
+// reading a history of 1,000 entries (the bound) for the window, and an Apply that records into a history
+// of half that and of the bound (where each append trims the oldest entry), beside one recording nothing.
 void compareFiles(EditorState& s, HeldView& view, FailingDialogs& dialogs, int repetitions) {
     const FilePath folder = inFolder(programFolder(), "bench-files");
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -342,6 +343,34 @@ void compareFiles(EditorState& s, HeldView& view, FailingDialogs& dialogs, int r
     line("(f) preset load", loadMs);
     line("(f) compare the preset with the game", compareMs);
     line("(f) read a history of 1,000 entries", historyMs);
+
+    // An Apply recording into a history of `entries` entries, beside the same Apply recording nothing.
+    const std::string weight = view.fieldText(kWeightField);
+    const auto applies = [&](std::size_t entries, const char* recordedLine) {
+        std::string start;
+        for (std::size_t i = 0; i < entries; ++i) start += formatHistoryEntry(entry);
+        if (!files.writeFile(history.fileOf("XRG"), start)) throw std::runtime_error("cannot write a history file");
+        std::vector<double> recordedMs, unrecordedMs;
+        bool flip = false;
+        for (int i = 0; i < std::max(5, repetitions); ++i) {
+            for (HistoryRecorder* recorder : {static_cast<HistoryRecorder*>(&history), static_cast<HistoryRecorder*>(nullptr)}) {
+                flip = !flip;  // every Apply changes the game, so that every recorded one appends
+                view.setFieldText(kWeightField, flip ? "1234" : weight);
+                s.history = recorder;
+                const double t = nowMs();
+                Apply_btn_Click(s, view);
+                (recorder ? recordedMs : unrecordedMs).push_back(nowMs() - t);
+            }
+        }
+        s.history = nullptr;
+        line(recordedLine, recordedMs);
+        return unrecordedMs;
+    };
+    applies(kHistoryLimit / 2, "(f) Apply, history of 500 entries");
+    const std::vector<double> unrecordedMs = applies(kHistoryLimit, "(f) Apply, history of 1,000 entries");
+    view.setFieldText(kWeightField, weight);
+    Apply_btn_Click(s, view);
+    line("(f) Apply, no history", unrecordedMs);
     DeleteFileW(preset.c_str());
     DeleteFileW(history.fileOf("XRG").c_str());
     RemoveDirectoryW(folder.c_str());
