@@ -152,12 +152,12 @@ std::optional<std::vector<std::vector<std::uint8_t>>> readLinkedGame(GameLink& l
         }
     } game{link.process, link.process.openProcess(link.LFSpid, ProcessAccess::Read)};
     if (game.handle == 0) return std::nullopt;
+    const GameMemoryCopy copy = readPlaces(link.process, game.handle, places);
     std::vector<std::vector<std::uint8_t>> bytes;
     bytes.reserve(places.size());
     for (const GamePlace& place : places) {
         bytes.emplace_back(place.size);
-        if (!link.process.readMemory(game.handle, static_cast<std::uint32_t>(place.address), bytes.back().data(), place.size))
-            return std::nullopt;
+        if (!copy.read(static_cast<std::uint32_t>(place.address), bytes.back().data(), place.size)) return std::nullopt;
     }
     // A game restarted under the same id while it was read gave another process's bytes.
     if (!linkedToRunningGame(link)) return std::nullopt;

@@ -41,10 +41,6 @@ ShownChange shownChange(const FieldValues& before, const FieldValues& after, int
 // linked to (LFSpid, started at LFSstart) in one opening of it, and only while that process owns the game
 // window, checked before and after the reads. Nothing when the game has gone or been restarted, or a read
 // fails; LFShwnd, LFSpid and LFSstart stay as they are (following a restart is the poll's business).
-struct GamePlace {
-    std::int32_t address;
-    std::size_t size;
-};
 std::optional<std::vector<std::vector<std::uint8_t>>> readLinkedGame(GameLink& link, std::span<const GamePlace> places);
 // A field's place in the game by its address and type: one byte or a 32-bit float.
 inline GamePlace fieldPlace(std::int32_t address, StoredType type) {

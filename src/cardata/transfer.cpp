@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/numbers.h"
 #include "cardata/car_types.h"
@@ -360,13 +361,15 @@ TakenValues takeValues(EditorView& view, const FieldValues& previous, int counte
     return result;
 }
 
+// The car's fields lie within a few kilobytes of each other: they are read with one opening of the game,
+// in one call where the memory allows, each as its own read would have read it.
 void readFields(EditorState& s, EditorView& view, int count) {
-    Value holder;
+    std::vector<GameRead> reads;
     for (int i = 0; i < count; ++i) {
         const auto slot = static_cast<std::size_t>(i);
-        ReadANY(s.link, s.fields.DataAddr[slot], holder, s.fields.DataType[slot]);
-        s.fields.DataValue[slot] = holder;
+        reads.push_back({s.fields.DataAddr[slot], s.fields.DataType[slot], &s.fields.DataValue[slot]});
     }
+    ReadANY(s.link, reads);
     DataIN_format(s, view);
 }
 

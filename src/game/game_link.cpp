@@ -31,6 +31,7 @@ public:
     OpenedProcess& operator=(const OpenedProcess&) = delete;
 
     bool opened() const { return handle_ != 0; }
+    ProcessHandle handle() const { return handle_; }
     // A failed open or read is silent: the buffer keeps what it held.
     void read(std::int32_t address, void* buffer, std::size_t count) {
         if (handle_ != 0) port_.readMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
@@ -120,7 +121,10 @@ int textSize(StoredType type) {
     }
 }
 
-void readValue(OpenedProcess& game, std::int32_t address, Value& value, StoredType type) {
+// `Memory` is an opened process or a copy of the game's memory: anything that reads bytes and keeps the
+// buffer as it was when it cannot.
+template <class Memory>
+void readValue(Memory& game, std::int32_t address, Value& value, StoredType type) {
     switch (type) {
     case StoredType::Byte: case StoredType::Int16: case StoredType::Int32: case StoredType::Single: {
         const int count = numberSize(type);
@@ -225,9 +229,8 @@ OpenedProcess openForWriting(GameLink& link) {
     return OpenedProcess(link.process, link.commandProcess, &*link.journal, OpenedProcess::Owner::Command);
 }
 
-}  // namespace
-
-void ReadANY(GameLink& link, std::int32_t address, Value& value, StoredType type) {
+// The game looked up and opened for reading, as every read does: the link follows the window's process.
+ProcessHandle openGameForReading(GameLink& link) {
     link.LFShwnd = link.process.findWindow(kGameWindowTitle);
     ProcessHandle handle = 0;
     if (link.LFShwnd != 0) {
@@ -236,11 +239,131 @@ void ReadANY(GameLink& link, std::int32_t address, Value& value, StoredType type
         handle = link.process.openProcess(link.LFSpid, ProcessAccess::Read);
     }
     link.readRefusal = link.LFShwnd != 0 && handle == 0 ? link.process.lastOpenRefusal() : OpenRefusal::None;
-    OpenedProcess game(link.process, handle);
+    return handle;
+}
+
+// A copy read as the game is: addresses as a process read takes them.
+class CopyReader {
+public:
+    explicit CopyReader(const GameMemoryCopy& copy) : copy_(copy) {}
+    void read(std::int32_t address, void* buffer, std::size_t count) {
+        copy_.read(static_cast<std::uint32_t>(address), buffer, count);
+    }
+
+private:
+    const GameMemoryCopy& copy_;
+};
+
+constexpr std::uint64_t kPageSize = 4096;
+
+}  // namespace
+
+void ReadANY(GameLink& link, std::int32_t address, Value& value, StoredType type) {
+    OpenedProcess game(link.process, openGameForReading(link));
     try {
         readValue(game, address, value, type);
     } catch (const ConversionError&) {
         link.dialogs.message(kReadAnyFailure);
+    }
+}
+
+std::size_t placeSize(StoredType type) {
+    switch (type) {
+    case StoredType::Byte: case StoredType::Int16: case StoredType::Int32: case StoredType::Single:
+        return static_cast<std::size_t>(numberSize(type));
+    case StoredType::Text: case StoredType::HexByte: case StoredType::Hex2Bytes: case StoredType::Hex4Bytes:
+        return static_cast<std::size_t>(textSize(type));
+    default:
+        return 0;
+    }
+}
+
+bool GameMemoryCopy::read(std::uint32_t address, void* buffer, std::size_t count) const {
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t at = std::uint64_t{address} + i;
+        auto piece = pieces_.upper_bound(at);
+        if (piece == pieces_.begin()) return false;
+        --piece;
+        if (at - piece->first >= piece->second.size()) return false;
+        bytes[i] = piece->second[static_cast<std::size_t>(at - piece->first)];
+    }
+    if (count > 0) std::memcpy(buffer, bytes.data(), count);
+    return true;
+}
+
+bool GameMemoryCopy::holds(const GamePlace& place) const {
+    std::vector<std::uint8_t> ignored(place.size);
+    return read(static_cast<std::uint32_t>(place.address), ignored.data(), place.size);
+}
+
+void GameMemoryCopy::add(std::uint32_t address, std::vector<std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    // What is read later is as true as what was read before; a piece covered by another is not kept twice.
+    const std::uint64_t first = address;
+    const std::uint64_t end = first + bytes.size();
+    for (auto piece = pieces_.begin(); piece != pieces_.end();) {
+        const std::uint64_t pieceEnd = piece->first + piece->second.size();
+        if (piece->first >= first && pieceEnd <= end) piece = pieces_.erase(piece);
+        else ++piece;
+    }
+    pieces_[first] = std::move(bytes);
+}
+
+GameMemoryCopy readPlaces(ProcessPort& port, ProcessHandle process, std::span<const GamePlace> places) {
+    GameMemoryCopy copy;
+    if (process == 0) return copy;
+    struct Span {
+        std::uint64_t first, end;
+    };
+    std::vector<GamePlace> sorted(places.begin(), places.end());
+    std::sort(sorted.begin(), sorted.end(), [](const GamePlace& a, const GamePlace& b) {
+        return static_cast<std::uint32_t>(a.address) < static_cast<std::uint32_t>(b.address);
+    });
+    // Places less than a page apart are read together.
+    std::vector<Span> spans;
+    for (const GamePlace& place : sorted) {
+        if (place.size == 0) continue;
+        const std::uint64_t first = static_cast<std::uint32_t>(place.address);
+        const std::uint64_t end = first + place.size;
+        if (!spans.empty() && first <= spans.back().end + kPageSize) spans.back().end = std::max(spans.back().end, end);
+        else spans.push_back({first, end});
+    }
+    const auto readRange = [&](std::uint64_t first, std::uint64_t end) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - first));
+        if (!port.readMemory(process, static_cast<std::uint32_t>(first), bytes.data(), bytes.size())) return false;
+        copy.add(static_cast<std::uint32_t>(first), std::move(bytes));
+        return true;
+    };
+    for (const Span& span : spans) {
+        if (readRange(span.first, span.end)) continue;
+        for (std::uint64_t page = span.first; page < span.end;) {
+            const std::uint64_t next = std::min(span.end, (page / kPageSize + 1) * kPageSize);
+            readRange(page, next);
+            page = next;
+        }
+    }
+    for (const GamePlace& place : places) {
+        if (place.size == 0 || copy.holds(place)) continue;
+        const std::uint64_t first = static_cast<std::uint32_t>(place.address);
+        readRange(first, first + place.size);
+    }
+    return copy;
+}
+
+void ReadANY(GameLink& link, std::span<const GameRead> reads) {
+    OpenedProcess game(link.process, openGameForReading(link));
+    std::vector<GamePlace> places;
+    places.reserve(reads.size());
+    for (const GameRead& read : reads) places.push_back({read.address, placeSize(read.type)});
+    const GameMemoryCopy copy = game.opened() ? readPlaces(link.process, game.handle(), places) : GameMemoryCopy{};
+    CopyReader memory(copy);
+    for (const GameRead& read : reads) {
+        try {
+            readValue(memory, read.address, *read.value, read.type);
+        } catch (const ConversionError&) {
+            link.dialogs.message(kReadAnyFailure);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -79,6 +80,41 @@ struct GameLink {
 void ReadANY(GameLink& link, std::int32_t address, Value& value, StoredType type);
 // The same by the bare type code; a code of no StoredType reads nothing.
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);
+
+// A place in the game's memory: where, and how many bytes.
+struct GamePlace {
+    std::int32_t address;
+    std::size_t size;
+};
+// The bytes a value of this type is read from (a text type's characters one by one).
+std::size_t placeSize(StoredType type);
+
+// Bytes of the game's memory as they were read, answering a read of any range that was read whole.
+class GameMemoryCopy {
+public:
+    // Copies [address, address + count) when every byte of it was read; otherwise the buffer keeps what it
+    // held, as after a failed read of the game.
+    bool read(std::uint32_t address, void* buffer, std::size_t count) const;
+    bool holds(const GamePlace& place) const;
+    void add(std::uint32_t address, std::vector<std::uint8_t> bytes);
+
+private:
+    std::map<std::uint64_t, std::vector<std::uint8_t>> pieces_;  // by first address; they never overlap
+};
+
+// Reads the places through an opened process in as few calls as its memory allows: places that lie close
+// together as one span; a span that cannot be read whole (a page in it is not readable) page by page; then
+// each place still missing on its own. Every place that a read of its own would get is got.
+GameMemoryCopy readPlaces(ProcessPort& port, ProcessHandle process, std::span<const GamePlace> places);
+
+// Many values read as ReadANY reads each, but with one lookup of the game and one open of its process for
+// all of them, their places read by readPlaces: what could not be read reads as zeros.
+struct GameRead {
+    std::int32_t address;
+    StoredType type;
+    Value* value;
+};
+void ReadANY(GameLink& link, std::span<const GameRead> reads);
 // A user command's writes: journalled from here on, through one handle to the game; the end closes it.
 void beginWriteCommand(GameLink& link);
 WriteJournal endWriteCommand(GameLink& link);

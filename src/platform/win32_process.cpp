@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/win32_elevation.h"
 
@@ -16,8 +17,10 @@ HANDLE toHandle(ProcessHandle h) { return reinterpret_cast<HANDLE>(h); }
 // Game addresses are 32-bit; in a 64-bit editor they are zero-extended.
 void* toPointer(std::uint32_t address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
 
-// The game link moves at most four bytes per call.
-constexpr std::size_t kMaxTransfer = 8;
+// The game link moves a field of at most four bytes, or a car's span of fields (a few kilobytes), per call.
+constexpr std::size_t kMaxTransfer = 64 * 1024;
+// Reads up to this size go through a scratch buffer on the stack.
+constexpr std::size_t kSmallTransfer = 8;
 
 }  // namespace
 
@@ -72,12 +75,14 @@ ProcessHandle Win32ProcessPort::openProcess(ProcessId pid, ProcessAccess access)
 bool Win32ProcessPort::readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) {
     // ReadProcessMemory may copy part of a range before it fails; going through a scratch buffer keeps
     // the caller's bytes untouched unless the whole read succeeded.
-    std::array<unsigned char, kMaxTransfer> scratch{};
-    if (count == 0 || count > scratch.size()) return false;
+    if (count == 0 || count > kMaxTransfer) return false;
+    std::array<unsigned char, kSmallTransfer> small{};
+    std::vector<unsigned char> large(count > small.size() ? count : 0);
+    unsigned char* scratch = count > small.size() ? large.data() : small.data();
     SIZE_T done = 0;
-    if (!ReadProcessMemory(toHandle(process), toPointer(address), scratch.data(), count, &done) || done != count)
+    if (!ReadProcessMemory(toHandle(process), toPointer(address), scratch, count, &done) || done != count)
         return false;
-    std::memcpy(buffer, scratch.data(), count);
+    std::memcpy(buffer, scratch, count);
     return true;
 }
 

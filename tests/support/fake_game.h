@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/process_port.h"
@@ -32,6 +33,8 @@ public:
     // Every open is refused for this reason (the game runs as administrator, or denies even an administrator).
     OpenRefusal refusal = OpenRefusal::None;
     bool readFails = false;  // the process opens, but its memory cannot be read
+    // Ranges [first, end) that cannot be read (a page without access): a read that touches one fails whole.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> unreadable;
     std::function<void()> onWrite;  // called after every write, e.g. to restart the game half-way
     std::function<void()> afterStartQuery;  // called after processStart answers, e.g. to restart the game then
     std::map<std::uint32_t, std::uint8_t> memory;  // absent bytes read as 0
@@ -76,6 +79,8 @@ public:
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
         ++reads;
         if (process != kHandle || readFails || !openedProcessRuns()) return false;
+        for (const auto& [first, end] : unreadable)
+            if (address < end && first < address + count) return false;
         auto* out = static_cast<std::uint8_t*>(buffer);
         for (std::size_t i = 0; i < count; ++i) out[i] = byteAt(address + static_cast<std::uint32_t>(i));
         return true;

@@ -388,7 +388,7 @@ TEST_F(CompareTest, AGameRestartedDuringTheReadsIsNotFollowed) {
             if (restartAt == 0) {
                 ASSERT_TRUE(result.done()) << result.problem;
                 reads = restarting.readsSeen - before;
-                ASSERT_GT(reads, 25);
+                ASSERT_GE(reads, 2);  // the car code and the car's fields at least
                 continue;
             }
             EXPECT_EQ(result.problem, kCompareNoGame);

@@ -191,7 +191,9 @@ TEST_P(LoadsFromGame, PreparesThePagesReadsEveryFieldAndShowsIt) {
     EXPECT_EQ(view.rearCaption, c.rearCaption);
     EXPECT_EQ(view.picture, c.picture);
     const int count = static_cast<int>(testing::carFields(c.car).size());
-    EXPECT_EQ(game.reads, count);
+    // The car's fields lie within a few kilobytes: one open of the game, one read of that span.
+    EXPECT_EQ(game.opens, 1);
+    EXPECT_EQ(game.reads, 1);
     EXPECT_EQ(game.openHandles, 0);
     const auto raw = factoryLike(c.car);
     for (int i = 0; i < kTableSlots; ++i) {
@@ -222,6 +224,34 @@ INSTANTIATE_TEST_SUITE_P(Cars, LoadsFromGame, ::testing::Values(
     CarLoad{kCarXRT, "Tire Rear", true, kPictureXR,
             {{2, "1998"}, {4, "0.45"}, {20, "0.19"}, {24, "0.18"}},
             {"195", "55", "15", "205", "55", "15"}, {0, 3, 1, 1, 0, 4}}));
+
+// The XR GT's fields lie on both sides of a page boundary. When the second page cannot be read, the one
+// read of the whole span fails; every field on the first page is still got, and those on the second read
+// as zeros, as reading each field on its own gives. With both pages unreadable nothing is got, and nothing
+// is left open.
+TEST_F(CarTransferTest, AFieldOnAReadablePageIsGotWhenAnotherPageOfTheSpanCannotBeRead) {
+    constexpr std::uint32_t kSecondPage = 0x552000;  // fields 0..12 lie below it, 13..24 above
+    const auto raw = factoryLike(kCarXRG);
+    struct Case {
+        const char* what;
+        bool firstReadable, secondReadable;
+    };
+    for (const Case& c : {Case{"the second page unreadable", true, false}, Case{"the first page unreadable", false, true},
+                          Case{"both pages unreadable", false, false}}) {
+        SCOPED_TRACE(c.what);
+        game = testing::FakeGame{};
+        if (!c.firstReadable) game.unreadable.push_back({kSecondPage - 0x1000, kSecondPage});
+        if (!c.secondReadable) game.unreadable.push_back({kSecondPage, kSecondPage + 0x1000});
+        loadFromGame(kCarXRG, raw);
+        for (int i = 0; i < kFieldCount; ++i) {
+            const bool readable = testing::fieldAddress(kCarXRG, i) < kSecondPage ? c.firstReadable : c.secondReadable;
+            const Value zero = raw[i].getIf<float>() ? Value(0.0f) : Value(std::uint8_t{0});
+            EXPECT_EQ(state.fields.DataValue[i], readable ? raw[i] : zero) << "field " << i;
+        }
+        EXPECT_EQ(game.opens, 1);
+        EXPECT_EQ(game.openHandles, 0);
+    }
+}
 
 TEST_F(CarTransferTest, UnsupportedCarReadsNothingAndHidesThePages) {
     for (int i = 0; i < kTableSlots; ++i) state.fields.DataValue[i] = Value(static_cast<float>(i));

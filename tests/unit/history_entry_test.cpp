@@ -285,7 +285,9 @@ TEST_F(HistoryEntryTest, AGameRestartedDuringTheReadBackIsNotFollowed) {
             return FakeGame::readMemory(process, address, buffer, count);
         }
     };
-    for (int restartAt = 1; restartAt <= 25; restartAt += 6) {
+    // A restart at each read that an undisturbed read-back makes.
+    int reads = 1;
+    for (int restartAt = 1; restartAt <= reads; ++restartAt) {
         SCOPED_TRACE(restartAt);
         RestartingGame restarting;
         putCar(restarting, kCarXRG, factoryLike(kCarXRG));
@@ -300,7 +302,9 @@ TEST_F(HistoryEntryTest, AGameRestartedDuringTheReadBackIsNotFollowed) {
         restarting.putFloat(weight, 1000.0f);  // the command's write
         const WriteJournal journal{linked.LFSpid, linked.LFSstart,
                                    {{static_cast<std::int32_t>(weight), testing::floatBytes(942.0f)}}, true};
+        const int before = restarting.readsSeen;
         ASSERT_EQ(entriesAfterWrite(s, journal, "Apply").size(), 1u);  // undisturbed: one entry
+        reads = restarting.readsSeen - before;
         restarting.restartAt = restarting.readsSeen + restartAt;
 
         EXPECT_TRUE(entriesAfterWrite(s, journal, "Apply").empty());

@@ -142,6 +142,31 @@ TEST_F(E2ELoading, ShowsEveryFieldOfEachFactoryCar) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// The XR GT's fields lie on two pages of the game's memory. With the second page made inaccessible, the
+// load's one read of the whole span fails; the fields on the first page are still shown, those on the
+// second as zeros -- what reading each field on its own shows.
+TEST_F(E2ELoading, ShowsTheFieldsOnAReadablePageWhenTheOtherPageOfTheCarCannotBeRead) {
+    startGame("XRG");
+    constexpr std::uint32_t kSecondPage = 0x552000;
+    void* const secondPage = reinterpret_cast<void*>(std::uintptr_t{kSecondPage});
+    DWORD previous = 0;
+    ASSERT_TRUE(VirtualProtectEx(game->process(), secondPage, 0x1000, PAGE_NOACCESS, &previous));
+    // Windows refuses another process's read of such a page; Wine reads it all the same, so the port
+    // refuses it there as Windows would.
+    char probe = 0;
+    SIZE_T done = 0;
+    if (ReadProcessMemory(game->process(), secondPage, &probe, 1, &done)) port.unreadable = {{kSecondPage, kSecondPage + 0x1000}};
+    tick();
+    ASSERT_EQ(carCode(), "XRG");
+    EXPECT_EQ(text(window.Data_txt(2)), "1800");   // Displacement, 0x551BEC
+    EXPECT_EQ(text(window.Data_txt(11)), "14.1");  // Weight, 0x551BE0
+    EXPECT_EQ(text(window.Data_txt(13)), "0");     // MaxGears, 0x552120
+    EXPECT_EQ(text(window.Data_txt(14)), "0");     // EnginePos (F/R), 0x5520A4
+    EXPECT_EQ(text(window.Data_txt(15)), "0");     // EnginePos (U/D), 0x5520A8
+    port.unreadable.reset();
+    EXPECT_TRUE(VirtualProtectEx(game->process(), secondPage, 0x1000, previous, &previous));
+}
+
 // The engine marker is the only pure red in the graph: its pixels must ring the position that the boxes
 // show, on the picture of the loaded car.
 TEST_F(E2ELoading, MarksTheEnginePositionOnThePictureOfTheLoadedCar) {

@@ -1,10 +1,12 @@
 // The real process port with a place for a test to step in: an action that runs right after a chosen
-// write has gone out, for instance ending the game half-way through a command. Without an action it is
-// the real port, call for call.
+// write has gone out, for instance ending the game half-way through a command; a range of the game's
+// memory whose reads fail, as Windows fails a read that touches a page without access (Wine's reads from
+// another process do not heed the page's protection). Without either it is the real port, call for call.
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <cstdint>
 #include <utility>
 
 #include "platform/win32_process.h"
@@ -34,7 +36,10 @@ public:
     }
     ProcessStart startOf(ProcessHandle process) override { return real_.startOf(process); }
     OpenRefusal lastOpenRefusal() override { return refusal ? *refusal : real_.lastOpenRefusal(); }
+    // Reads that touch [first, end) fail whole while it is set.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> unreadable;
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
+        if (unreadable && address < unreadable->second && unreadable->first < address + count) return false;
         return real_.readMemory(process, address, buffer, count);
     }
     void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
