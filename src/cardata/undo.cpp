@@ -1,14 +1,36 @@
 #include "cardata/undo.h"
 
+#include "cardata/car_types.h"
+#include "cardata/fields.h"
 #include "cardata/history_entry.h"
 #include "cardata/transfer.h"
 #include "game/car_catalogue.h"
 
 namespace morvaine {
 
+namespace {
+
+// Where a command writes as a rule: the loaded car's fields and the car-type records. What they hold is read
+// in one go when the command opens the game, for its journal.
+std::vector<GamePlace> commandPlaces(const EditorState& s) {
+    std::vector<GamePlace> places;
+    FieldTables map = s.fields;
+    setDataTypes(map);
+    if (setCARaddr(map, s.car.CARindex)) {
+        for (int i = 0; i < fieldCountOf(s.car.CARindex); ++i) {
+            const auto slot = static_cast<std::size_t>(i);
+            places.push_back({map.DataAddr[slot], placeSize(map.DataType[slot])});
+        }
+    }
+    for (const CarTypeWrite& write : kCarTypeWrites) places.push_back({write.address, placeSize(write.type)});
+    return places;
+}
+
+}  // namespace
+
 WriteCommand::WriteCommand(EditorState& s, std::string_view name, bool redo)
     : s_(s), name_(name), historyName_(name), redo_(redo), carCode_(readCarCode(s.link)) {
-    beginWriteCommand(s_.link);
+    beginWriteCommand(s_.link, commandPlaces(s_));
 }
 
 WriteCommand::~WriteCommand() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -22,8 +23,9 @@ std::int32_t offsetAddress(std::int32_t address, std::int32_t offset) {
 class OpenedProcess {
 public:
     enum class Owner { Call, Command };
-    OpenedProcess(ProcessPort& port, ProcessHandle handle, WriteJournal* journal = nullptr, Owner owner = Owner::Call)
-        : port_(port), handle_(handle), journal_(journal), owner_(owner) {}
+    OpenedProcess(ProcessPort& port, ProcessHandle handle, WriteJournal* journal = nullptr, Owner owner = Owner::Call,
+                  GameMemoryCopy* memory = nullptr)
+        : port_(port), handle_(handle), journal_(journal), owner_(owner), memory_(memory) {}
     ~OpenedProcess() {
         if (handle_ != 0 && owner_ == Owner::Call) port_.closeProcess(handle_);
     }
@@ -40,6 +42,8 @@ public:
         if (handle_ == 0) return;
         if (journal_) keepWhatIsThere(address, static_cast<const std::uint8_t*>(buffer), count);
         port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
+        // The copy holds what the game holds: the next write there compares with this one.
+        if (memory_) memory_->update(static_cast<std::uint32_t>(address), {static_cast<const std::uint8_t*>(buffer), count});
     }
 
 private:
@@ -47,7 +51,8 @@ private:
     // compared with what the game holds right before it, so that the command knows whether it changed a byte.
     void keepWhatIsThere(std::int32_t address, const std::uint8_t* bytes, std::size_t count) {
         std::vector<std::uint8_t> there(count);
-        const bool read = port_.readMemory(handle_, static_cast<std::uint32_t>(address), there.data(), count);
+        const auto at = static_cast<std::uint32_t>(address);
+        const bool read = (memory_ && memory_->read(at, there.data(), count)) || port_.readMemory(handle_, at, there.data(), count);
         if (!read || !std::equal(there.begin(), there.end(), bytes)) journal_->changed = true;
         for (const JournalPlace& p : journal_->places)
             if (p.address == address && p.bytes.size() == count) return;
@@ -59,6 +64,7 @@ private:
     ProcessHandle handle_;
     WriteJournal* journal_;
     Owner owner_;
+    GameMemoryCopy* memory_;  // what the game held at the command's places, kept as it writes
 };
 
 std::uint32_t littleEndian(const std::uint8_t* bytes, int count) {
@@ -221,12 +227,16 @@ ProcessHandle openLinkedProcess(GameLink& link, ProcessAccess access) {
 
 OpenedProcess openForWriting(GameLink& link) {
     if (!link.journal) return OpenedProcess(link.process, openLinkedProcess(link, ProcessAccess::Write));
-    if (link.commandProcess == 0) link.commandProcess = openLinkedProcess(link, ProcessAccess::ReadWrite);
+    if (link.commandProcess == 0) {
+        link.commandProcess = openLinkedProcess(link, ProcessAccess::ReadWrite);
+        if (link.commandProcess != 0) link.commandMemory = readPlaces(link.process, link.commandProcess, link.commandPlaces);
+    }
     if (link.commandProcess != 0 && link.journal->places.empty()) {
         link.journal->process = link.LFSpid;
         link.journal->processStart = link.LFSstart;
     }
-    return OpenedProcess(link.process, link.commandProcess, &*link.journal, OpenedProcess::Owner::Command);
+    return OpenedProcess(link.process, link.commandProcess, &*link.journal, OpenedProcess::Owner::Command,
+                         &link.commandMemory);
 }
 
 // The game looked up and opened for reading, as every read does: the link follows the window's process.
@@ -297,17 +307,37 @@ bool GameMemoryCopy::holds(const GamePlace& place) const {
     return read(static_cast<std::uint32_t>(place.address), ignored.data(), place.size);
 }
 
-void GameMemoryCopy::add(std::uint32_t address, std::vector<std::uint8_t> bytes) {
-    if (bytes.empty()) return;
-    // What is read later is as true as what was read before; a piece covered by another is not kept twice.
+void GameMemoryCopy::update(std::uint32_t address, std::span<const std::uint8_t> bytes) {
     const std::uint64_t first = address;
     const std::uint64_t end = first + bytes.size();
-    for (auto piece = pieces_.begin(); piece != pieces_.end();) {
-        const std::uint64_t pieceEnd = piece->first + piece->second.size();
-        if (piece->first >= first && pieceEnd <= end) piece = pieces_.erase(piece);
-        else ++piece;
+    auto piece = pieces_.upper_bound(first);
+    if (piece != pieces_.begin()) --piece;
+    for (; piece != pieces_.end() && piece->first < end; ++piece) {
+        const std::uint64_t from = std::max(first, piece->first);
+        const std::uint64_t to = std::min(end, piece->first + piece->second.size());
+        for (std::uint64_t at = from; at < to; ++at)
+            piece->second[static_cast<std::size_t>(at - piece->first)] = bytes[static_cast<std::size_t>(at - first)];
     }
-    pieces_[first] = std::move(bytes);
+}
+
+void GameMemoryCopy::add(std::uint32_t address, std::span<const std::uint8_t> bytes) {
+    update(address, bytes);
+    // Then the stretches no piece held yet become pieces of their own.
+    const std::uint64_t first = address;
+    const std::uint64_t end = first + bytes.size();
+    std::uint64_t at = first;
+    auto piece = pieces_.upper_bound(first);
+    if (piece != pieces_.begin() && std::prev(piece)->first + std::prev(piece)->second.size() > first)
+        at = std::prev(piece)->first + std::prev(piece)->second.size();
+    while (at < end) {
+        const std::uint64_t gapEnd = piece != pieces_.end() ? std::min(end, piece->first) : end;
+        if (gapEnd > at)
+            pieces_.emplace(at, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at - first),
+                                                          bytes.begin() + static_cast<std::ptrdiff_t>(gapEnd - first)));
+        if (piece == pieces_.end()) break;
+        at = std::max(at, piece->first + piece->second.size());
+        ++piece;
+    }
 }
 
 GameMemoryCopy readPlaces(ProcessPort& port, ProcessHandle process, std::span<const GamePlace> places) {
@@ -332,7 +362,7 @@ GameMemoryCopy readPlaces(ProcessPort& port, ProcessHandle process, std::span<co
     const auto readRange = [&](std::uint64_t first, std::uint64_t end) {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - first));
         if (!port.readMemory(process, static_cast<std::uint32_t>(first), bytes.data(), bytes.size())) return false;
-        copy.add(static_cast<std::uint32_t>(first), std::move(bytes));
+        copy.add(static_cast<std::uint32_t>(first), bytes);
         return true;
     };
     for (const Span& span : spans) {
@@ -425,15 +455,19 @@ void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8
     game.write(address, bytes.data(), bytes.size());
 }
 
-void beginWriteCommand(GameLink& link) {
+void beginWriteCommand(GameLink& link, std::vector<GamePlace> places) {
     link.refusedWrites = 0;
     link.journal.emplace();
     link.commandProcess = 0;
+    link.commandPlaces = std::move(places);
+    link.commandMemory = {};
 }
 
 WriteJournal endWriteCommand(GameLink& link) {
     if (link.commandProcess != 0) link.process.closeProcess(link.commandProcess);
     link.commandProcess = 0;
+    link.commandPlaces.clear();
+    link.commandMemory = {};
     WriteJournal journal = link.journal ? std::move(*link.journal) : WriteJournal{};
     link.journal.reset();
     return journal;

@@ -51,6 +51,30 @@ struct WriteJournal {
     bool changed = false;
 };
 
+// A place in the game's memory: where, and how many bytes.
+struct GamePlace {
+    std::int32_t address;
+    std::size_t size;
+};
+// The bytes a value of this type is read from (a text type's characters one by one).
+std::size_t placeSize(StoredType type);
+
+// Bytes of the game's memory as they were read, answering a read of any range that was read whole.
+class GameMemoryCopy {
+public:
+    // Copies [address, address + count) when every byte of it was read; otherwise the buffer keeps what it
+    // held, as after a failed read of the game.
+    bool read(std::uint32_t address, void* buffer, std::size_t count) const;
+    bool holds(const GamePlace& place) const;
+    // Bytes as read (or written) at `address`: what is newer replaces what the copy held there.
+    void add(std::uint32_t address, std::span<const std::uint8_t> bytes);
+    // The same for the bytes the copy holds already, leaving the rest out.
+    void update(std::uint32_t address, std::span<const std::uint8_t> bytes);
+
+private:
+    std::map<std::uint64_t, std::vector<std::uint8_t>> pieces_;  // by first address; they never overlap
+};
+
 struct GameLink {
     GameLink(ProcessPort& p, UserDialogs& d, NumberFormat f) : process(p), dialogs(d), format(f) {}
 
@@ -69,6 +93,11 @@ struct GameLink {
     // While a user command runs: the game's process as its first write opened it (0 until then), for
     // reading and writing; endWriteCommand closes it.
     ProcessHandle commandProcess = 0;
+    // The places a user command is about to write (the loaded car's fields and the car-type records), read
+    // in one go when it opens the game: its journal takes what they held from this copy instead of reading
+    // each place before its write. Places outside it are read before their write, as ever.
+    std::vector<GamePlace> commandPlaces;
+    GameMemoryCopy commandMemory;
     // Why the last read that found the game window could not open its process; None when it could (or
     // when there was no window). A game that refuses to be read is told apart from one without a car.
     OpenRefusal readRefusal = OpenRefusal::None;
@@ -80,27 +109,6 @@ struct GameLink {
 void ReadANY(GameLink& link, std::int32_t address, Value& value, StoredType type);
 // The same by the bare type code; a code of no StoredType reads nothing.
 void ReadANY(GameLink& link, std::int32_t address, Value& value, std::int16_t type);
-
-// A place in the game's memory: where, and how many bytes.
-struct GamePlace {
-    std::int32_t address;
-    std::size_t size;
-};
-// The bytes a value of this type is read from (a text type's characters one by one).
-std::size_t placeSize(StoredType type);
-
-// Bytes of the game's memory as they were read, answering a read of any range that was read whole.
-class GameMemoryCopy {
-public:
-    // Copies [address, address + count) when every byte of it was read; otherwise the buffer keeps what it
-    // held, as after a failed read of the game.
-    bool read(std::uint32_t address, void* buffer, std::size_t count) const;
-    bool holds(const GamePlace& place) const;
-    void add(std::uint32_t address, std::vector<std::uint8_t> bytes);
-
-private:
-    std::map<std::uint64_t, std::vector<std::uint8_t>> pieces_;  // by first address; they never overlap
-};
 
 // Reads the places through an opened process in as few calls as its memory allows: places that lie close
 // together as one span; a span that cannot be read whole (a page in it is not readable) page by page; then
@@ -116,7 +124,8 @@ struct GameRead {
 };
 void ReadANY(GameLink& link, std::span<const GameRead> reads);
 // A user command's writes: journalled from here on, through one handle to the game; the end closes it.
-void beginWriteCommand(GameLink& link);
+// `places`: where it is about to write, read in one go when it opens the game.
+void beginWriteCommand(GameLink& link, std::vector<GamePlace> places = {});
 WriteJournal endWriteCommand(GameLink& link);
 // Writes only into the process LFSpid that started at LFSstart, and only while it still owns the game
 // window; otherwise nothing is written and the refusal is counted in refusedWrites.

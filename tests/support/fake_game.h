@@ -44,6 +44,7 @@ public:
     int opens = 0;
     int closes = 0;
     int reads = 0;
+    std::vector<std::pair<std::uint32_t, std::size_t>> readRanges;  // every read asked for, in order
     std::vector<ProcessAccess> openAccess;
     std::vector<Write> writes;
 
@@ -78,6 +79,7 @@ public:
     OpenRefusal lastOpenRefusal() override { return lastRefusal; }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override {
         ++reads;
+        readRanges.push_back({address, count});
         if (process != kHandle || readFails || !openedProcessRuns()) return false;
         for (const auto& [first, end] : unreadable)
             if (address < end && first < address + count) return false;

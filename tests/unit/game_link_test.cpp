@@ -306,5 +306,61 @@ TEST_F(GameLinkTest, ReadByteFillsTheTargetOnlyWhenTheGameIsThere) {
     EXPECT_EQ(game.opens, 2);
 }
 
+// A copy of the game's memory answers a read only where every byte was read; a later read or write of
+// the same bytes replaces them, and an update leaves out what the copy never held.
+TEST(GameMemoryCopy, AnswersOnlyWhatItHoldsAndTheNewestBytesWin) {
+    GameMemoryCopy copy;
+    copy.add(10, std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});       // [10, 20)
+    copy.add(15, std::vector<std::uint8_t>{50, 51, 52, 53, 54, 55, 56, 57});      // [15, 23): 15..19 newer
+    copy.update(8, std::vector<std::uint8_t>{90, 91, 92, 93});                    // 10 and 11 only
+    copy.update(22, std::vector<std::uint8_t>{99, 98});                           // 22 only
+    struct Case {
+        std::uint32_t address;
+        std::size_t count;
+        std::vector<std::uint8_t> expected;  // empty: not answered
+    };
+    const std::vector<Case> cases = {
+        {10, 4, {92, 93, 3, 4}},
+        {13, 4, {4, 5, 50, 51}},          // across the two pieces
+        {18, 5, {53, 54, 55, 56, 99}},
+        {9, 2, {}},                      // 9 was never read
+        {22, 2, {}},                     // 23 was never read
+        {8, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        std::vector<std::uint8_t> buffer(c.count, 0xEE);
+        const bool answered = copy.read(c.address, buffer.data(), c.count);
+        EXPECT_EQ(answered, !c.expected.empty());
+        EXPECT_EQ(buffer, c.expected.empty() ? std::vector<std::uint8_t>(c.count, 0xEE) : c.expected);
+    }
+}
+
+// Places near each other are read in one call; where that fails, page by page, then place by place.
+TEST(GameLink, PlacesAreReadInOneCallUnlessAPageBetweenCannotBeRead) {
+    FakeGame game;
+    game.putBytes(0x1FFE, {1, 2, 3, 4});  // a place across the page boundary at 0x2000
+    game.putBytes(0x2800, {7});
+    const std::vector<GamePlace> places = {{0x1FFE, 4}, {0x2800, 1}, {0x3100, 2}};
+    const ProcessHandle handle = game.openProcess(game.pid, ProcessAccess::Read);
+
+    GameMemoryCopy whole = readPlaces(game, handle, places);
+    EXPECT_EQ(game.readRanges, (std::vector<std::pair<std::uint32_t, std::size_t>>{{0x1FFE, 0x3102 - 0x1FFE}}));
+    EXPECT_TRUE(whole.holds({0x1FFE, 4}) && whole.holds({0x2800, 1}) && whole.holds({0x3100, 2}));
+
+    // The page at 0x3000 cannot be read: the first two places are still got, the third is not.
+    game.unreadable = {{0x3000, 0x4000}};
+    game.readRanges.clear();
+    GameMemoryCopy partly = readPlaces(game, handle, places);
+    std::uint8_t across[4] = {};
+    EXPECT_TRUE(partly.read(0x1FFE, across, 4));
+    EXPECT_EQ(std::vector<std::uint8_t>(across, across + 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(partly.holds({0x2800, 1}));
+    EXPECT_FALSE(partly.holds({0x3100, 2}));
+    EXPECT_EQ(game.readRanges, (std::vector<std::pair<std::uint32_t, std::size_t>>{
+                                   {0x1FFE, 0x3102 - 0x1FFE}, {0x1FFE, 2}, {0x2000, 0x1000}, {0x3000, 0x102}, {0x3100, 2}}));
+    game.closeProcess(handle);
+}
+
 }  // namespace
 }  // namespace morvaine

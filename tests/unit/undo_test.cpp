@@ -71,6 +71,28 @@ TEST_F(UndoTest, PutsBackEveryPlaceAnApplyWroteAndRedoesItAgain) {
     EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Apply");
 }
 
+// An Apply's journal takes what the game held from two reads made when the command opens the game -- one
+// of the XR GT's fields (CarType at 0x551BA4 is the lowest, the SpokeNum byte at 0x5525BC the highest),
+// one of the car-type records (0x5680DF to the float at 0x5681A8) -- and reads nothing between its writes;
+// what it took back is still what Ctrl+Z puts back.
+TEST_F(UndoTest, TheJournalIsReadInOneReadOfTheFieldsAndOneOfTheCarTypeRecords) {
+    const auto before = game.memory;
+    std::vector<std::size_t> readsAtWrites;
+    game.onWrite = [&] { readsAtWrites.push_back(game.readRanges.size()); };
+    game.readRanges.clear();
+    applyEdits();
+    game.onWrite = nullptr;
+    ASSERT_GE(readsAtWrites.size(), 2u);
+    EXPECT_EQ(readsAtWrites.front(), readsAtWrites.back()) << "a read between the writes";
+    ASSERT_GE(readsAtWrites.front(), 2u);
+    const std::size_t first = readsAtWrites.front();
+    EXPECT_EQ(game.readRanges[first - 2], (std::pair<std::uint32_t, std::size_t>{0x551BA4, 0x5525BD - 0x551BA4}));
+    EXPECT_EQ(game.readRanges[first - 1], (std::pair<std::uint32_t, std::size_t>{0x5680DF, 0x5681AC - 0x5680DF}));
+
+    EXPECT_TRUE(undoLastWrite(state, view));
+    EXPECT_EQ(game.memory, before);
+}
+
 // The places go back last written first, so that where two overlap the older bytes are the ones left.
 TEST_F(UndoTest, PutsThePlacesBackInTheReverseOrderOfTheirFirstWrites) {
     applyEdits();
