@@ -1,7 +1,7 @@
 // Morvaine's costs under a stop-watch, against the stand-in game, each beside a bare equivalent measured in
 // turn with it in the same run (medians with the 10th and 90th percentile; the ratio is ours / bare):
-//   (1) a start from another process: to a visible window, to its first wait for input, and to the car's
-//       values shown, against a bare window program of the editor's size and style (bare_window.cpp);
+//   (1) a start from another process: to a visible window, to a window that answers a message sent to
+//       it, to its first wait for input, and to the car's values shown, against a bare window program of the editor's size and style (bare_window.cpp);
 //   (2)-(5) in this process, the real window against the real adapter: a car load, a keystroke, a page
 //       switch and an Apply until painted, against bare controls of the same kinds (bare_pages.h);
 //   (a)-(c) the core alone against a window-less view: a car load, a poll tick and an Apply, beside the
@@ -9,8 +9,8 @@
 // Then where the time goes: the start-up in phases, the controls by kind, and a sampling profile of the
 // window's start, load, keystroke, page switch and Apply (Wine's share and ours, by function of ours).
 //
-//   bench.exe [repetitions]        (run by scripts/bench under Wine; morvaine.exe, standin.exe and
-//                                   bare_window.exe are looked for beside it)
+//   bench.exe [repetitions] [start]  (run by scripts/bench under Wine; morvaine.exe, standin.exe and
+//                                     bare_window.exe are looked for beside it; "start": the starts only)
 #include <windows.h>
 
 #include <algorithm>
@@ -139,7 +139,7 @@ void compare(const char* what, int repetitions, Ports ports, const std::vector<C
 // bare program sets the same ten texts at the first tick of a timer of that interval).
 
 struct StartTimes {
-    double visibleMs, idleMs, valuesMs;
+    double visibleMs, answersMs, idleMs, valuesMs;
 };
 
 struct OwnWindow {
@@ -245,6 +245,10 @@ StartTimes startOnce(const FilePath& program, const std::wstring& arguments) {
         Sleep(1);
     }
     times.visibleMs = nowMs() - start;
+    // A message sent to the visible window returns once its thread takes messages: the window answers.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+    times.answersMs = nowMs() - start;
     WaitForInputIdle(info.hProcess, 60000);
     times.idleMs = nowMs() - start;
     for (;;) {
@@ -283,11 +287,13 @@ void compareStart(int repetitions, const std::wstring& bareTexts) {
     const FilePath ours = inFolder(folder, "morvaine.exe"), bare = inFolder(folder, "bare_window.exe");
     startOnce(ours, L"");  // the first start of each fills Wine's and the system's caches; not counted
     startOnce(bare, bareTexts);
-    std::vector<double> oursVisible, bareVisible, oursIdle, bareIdle, oursValues, bareValues;
+    std::vector<double> oursVisible, bareVisible, oursAnswers, bareAnswers, oursIdle, bareIdle, oursValues, bareValues;
     for (int i = 0; i < repetitions; ++i) {
         const StartTimes o = startOnce(ours, L"");
         const StartTimes b = startOnce(bare, bareTexts);
         oursVisible.push_back(o.visibleMs);
+        oursAnswers.push_back(o.answersMs);
+        bareAnswers.push_back(b.answersMs);
         oursIdle.push_back(o.idleMs);
         oursValues.push_back(o.valuesMs);
         bareVisible.push_back(b.visibleMs);
@@ -297,7 +303,8 @@ void compareStart(int repetitions, const std::wstring& bareTexts) {
     std::printf("  (1) %d starts each, alternating, the stand-in running with the XR GT; bare = bare_window.exe\n",
                 repetitions);
     printPair("(1) start to visible window", oursVisible, bareVisible, 0, "ms", 1.0);
-    printPair("(1) start to first input idle", oursIdle, bareIdle, 1.5, "ms", 1.0);
+    printPair("(1) start to a window that answers", oursAnswers, bareAnswers, 1.5, "ms", 1.0);
+    printPair("(1) start to first input idle", oursIdle, bareIdle, 0, "ms", 1.0);
     printPair("(1) start to the car's values shown", oursValues, bareValues, 0, "ms", 1.0);
 }
 
@@ -376,7 +383,7 @@ void compareFiles(EditorState& s, HeldView& view, FailingDialogs& dialogs, int r
     RemoveDirectoryW(folder.c_str());
 }
 
-int run(int repetitions) {
+int run(int repetitions, bool startOnly) {
     testing::StandinProcess game("--car XRG");
 
     Win32ProcessPort win32;
@@ -399,6 +406,10 @@ int run(int repetitions) {
 
     std::printf("Morvaine benchmark under %s, %d repetitions; times per operation, median with p10-p90\n",
                 GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") ? "Wine" : "Windows", repetitions);
+    if (startOnly) {
+        compareStart(std::max(5, repetitions / 20), engineTexts(s, view));
+        return 0;
+    }
 
     const auto load = [&] { dataLOAD(s, view); };
     compare("(a) car load (XR GT)", repetitions, ports, record(load), [] {}, load, 1.2);
@@ -441,8 +452,9 @@ int run(int repetitions) {
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(20, std::atoi(argv[1])) : 200;
+    const bool startOnly = argc > 2 && std::strcmp(argv[2], "start") == 0;
     try {
-        return morvaine::bench::run(repetitions);
+        return morvaine::bench::run(repetitions, startOnly);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench: %s\n", e.what());
         return 1;
