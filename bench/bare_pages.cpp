@@ -99,14 +99,14 @@ HWND BarePages::find(Role role, int index) const {
     return nullptr;
 }
 
-void BarePages::load(const CarTexts& texts) {
+void BarePages::load(const CarTexts& texts, int page) {
     for (const Made& m : made_) {
         const auto i = static_cast<std::size_t>(m.index);
         if (m.role == Role::Field) SetWindowTextA(m.hwnd, texts.fields[i].c_str());
         else if (m.role == Role::Tyre) SetWindowTextA(m.hwnd, texts.tyres[i].c_str());
         else if (m.role == Role::List) SendMessageW(m.hwnd, CB_SETCURSEL, static_cast<WPARAM>(texts.lists[i]), 0);
     }
-    showOnly(0);
+    showOnly(page);
 }
 
 void BarePages::showOnly(int k) {

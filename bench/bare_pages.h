@@ -33,8 +33,8 @@ public:
     HWND field(int i) const { return find(win::Role::Field, i); }
     HWND page(int k) const { return find(win::Role::Page, k); }
 
-    // The texts into the controls as a load sets them, page 0 in view, painted.
-    void load(const CarTexts& texts);
+    // The texts into the controls as a load sets them, page `page` in view, painted.
+    void load(const CarTexts& texts, int page = 0);
     // Page k alone in view, painted.
     void showOnly(int k);
 

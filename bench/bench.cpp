@@ -57,7 +57,7 @@ public:
     ProcessStart startOf(ProcessHandle) override { return take().result; }
     bool readMemory(ProcessHandle, std::uint32_t, void* buffer, std::size_t count) override {
         const Call& c = take();
-        if (c.result) std::memcpy(buffer, c.bytes, std::min(count, sizeof c.bytes));
+        if (c.result) std::memcpy(buffer, c.bytes.data(), std::min(count, c.bytes.size()));
         return c.result != 0;
     }
     void writeMemory(ProcessHandle, std::uint32_t, const void*, std::size_t) override { take(); }

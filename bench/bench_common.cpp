@@ -76,7 +76,7 @@ bool RecordingPort::readMemory(ProcessHandle process, std::uint32_t address, voi
     const bool ok = real_->readMemory(process, address, buffer, count);
     if (trace) {
         Call call{Op::Read, {}, address, count, {}, ok};
-        std::memcpy(call.bytes, buffer, std::min(count, sizeof call.bytes));
+        call.bytes.assign(static_cast<const unsigned char*>(buffer), static_cast<const unsigned char*>(buffer) + count);
         trace->push_back(call);
     }
     return ok;
@@ -85,15 +85,15 @@ bool RecordingPort::readMemory(ProcessHandle process, std::uint32_t address, voi
 void RecordingPort::writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) {
     real_->writeMemory(process, address, buffer, count);
     if (trace) {
-        Call call{Op::Write, {}, address, count};
-        std::memcpy(call.bytes, buffer, std::min(count, sizeof call.bytes));
+        Call call{Op::Write, {}, address, count, {}, 0};
+        call.bytes.assign(static_cast<const unsigned char*>(buffer), static_cast<const unsigned char*>(buffer) + count);
         trace->push_back(call);
     }
 }
 
 void RecordingPort::closeProcess(ProcessHandle process) {
     real_->closeProcess(process);
-    if (trace) trace->push_back({Op::Close});
+    if (trace) trace->push_back({Op::Close, {}, 0, 0, {}, 0});
 }
 
 namespace {
@@ -114,7 +114,7 @@ void replay(const std::vector<Call>& trace) {
     HWND window = nullptr;
     DWORD pid = 0;
     HANDLE process = nullptr;
-    unsigned char buffer[8];
+    static std::vector<unsigned char> buffer(64 * 1024);
     SIZE_T done = 0;
     for (const Call& c : trace) {
         void* at = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.address));
@@ -134,8 +134,8 @@ void replay(const std::vector<Call>& trace) {
             GetProcessTimes(process, &created, &exited, &kernel, &user);
             break;
         }
-        case Op::Read: ReadProcessMemory(process, at, buffer, c.count, &done); break;
-        case Op::Write: WriteProcessMemory(process, at, c.bytes, c.count, &done); break;
+        case Op::Read: ReadProcessMemory(process, at, buffer.data(), std::min(c.count, buffer.size()), &done); break;
+        case Op::Write: WriteProcessMemory(process, at, c.bytes.data(), c.count, &done); break;
         case Op::Close: CloseHandle(process); break;
         }
     }
@@ -143,6 +143,40 @@ void replay(const std::vector<Call>& trace) {
 
 std::size_t countOf(const std::vector<Call>& trace, Op op) {
     return static_cast<std::size_t>(std::count_if(trace.begin(), trace.end(), [op](const Call& c) { return c.op == op; }));
+}
+
+namespace {
+
+HANDLE openGame(DWORD rights) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(FindWindowA(nullptr, "Live For Speed"), &pid);
+    return OpenProcess(rights, FALSE, pid);
+}
+
+}  // namespace
+
+void bareLimitRead(MemorySpan car) {
+    static std::vector<unsigned char> buffer(64 * 1024);
+    HANDLE process = openGame(PROCESS_VM_READ);
+    SIZE_T done = 0;
+    ReadProcessMemory(process, reinterpret_cast<void*>(static_cast<std::uintptr_t>(car.first)), buffer.data(),
+                      std::min(car.count, buffer.size()), &done);
+    CloseHandle(process);
+}
+
+void bareLimitApply(MemorySpan car, MemorySpan carTypes, const std::vector<Call>& trace) {
+    static std::vector<unsigned char> buffer(64 * 1024);
+    HANDLE process = openGame(rightsFor(ProcessAccess::ReadWrite));
+    SIZE_T done = 0;
+    for (const MemorySpan& span : {car, carTypes})
+        ReadProcessMemory(process, reinterpret_cast<void*>(static_cast<std::uintptr_t>(span.first)), buffer.data(),
+                          std::min(span.count, buffer.size()), &done);
+    for (const Call& c : trace)
+        if (c.op == Op::Write)
+            WriteProcessMemory(process, reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.address)), c.bytes.data(),
+                               c.count, &done);
+    CloseHandle(process);
+    bareLimitRead(car);
 }
 
 }  // namespace morvaine::bench

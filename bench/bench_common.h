@@ -33,7 +33,7 @@ struct Call {
     ProcessAccess access = ProcessAccess::Read;
     std::uint32_t address = 0;
     std::size_t count = 0;
-    unsigned char bytes[8] = {};  // what a write wrote, or what a read found
+    std::vector<unsigned char> bytes;  // what a write wrote, or what a read found
     std::uintptr_t result = 0;     // what the call returned
 };
 
@@ -59,6 +59,17 @@ private:
 
 // The bare loop: the recorded calls, one after the other, straight to Win32.
 void replay(const std::vector<Call>& trace);
+
+// The least a car load can do against the game: look it up, open it for reading, read the car's span of
+// fields in one call, close it.
+struct MemorySpan {
+    std::uint32_t first = 0;
+    std::size_t count = 0;
+};
+void bareLimitRead(MemorySpan car);
+// The least an Apply can do: look the game up, open it once to read and write, read what the car's span
+// and the car-type block hold (its undo journal), make the trace's writes, close it; then the least load.
+void bareLimitApply(MemorySpan car, MemorySpan carTypes, const std::vector<Call>& trace);
 
 std::size_t countOf(const std::vector<Call>& trace, Op op);
 

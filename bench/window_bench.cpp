@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -17,8 +19,11 @@
 #include "app/win/main_window.h"
 #include "bare_pages.h"
 #include "bench_common.h"
+#include "cardata/car_types.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_texts.h"
+#include "cardata/fields.h"
+#include "game/game_link.h"
 #include "platform/locale.h"
 #include "platform/win32_process.h"
 #include "factory/factory_marks.h"
@@ -108,6 +113,31 @@ CarTexts textsOf(MainWindow& w) {
     return texts;
 }
 
+// The span of the game's memory that holds a car's fields, and the one of the car-type records.
+MemorySpan carSpan(std::int16_t car) {
+    FieldTables map;
+    setDataTypes(map);
+    setCARaddr(map, car);
+    std::uint32_t first = UINT32_MAX, end = 0;
+    for (int i = 0; i < fieldCountOf(car); ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        const auto at = static_cast<std::uint32_t>(map.DataAddr[slot]);
+        first = std::min(first, at);
+        end = std::max(end, at + static_cast<std::uint32_t>(placeSize(map.DataType[slot])));
+    }
+    return {first, end - first};
+}
+
+MemorySpan carTypeSpan() {
+    std::uint32_t first = UINT32_MAX, end = 0;
+    for (const CarTypeWrite& write : kCarTypeWrites) {
+        const auto at = static_cast<std::uint32_t>(write.address);
+        first = std::min(first, at);
+        end = std::max(end, at + static_cast<std::uint32_t>(placeSize(write.type)));
+    }
+    return {first, end - first};
+}
+
 void caretToEnd(HWND box) {
     const auto length = static_cast<WPARAM>(GetWindowTextLengthW(box));
     SendMessageW(box, EM_SETSEL, length, static_cast<LPARAM>(length));
@@ -168,12 +198,13 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
             if (editor.state.car.CARindex == before) throw std::runtime_error("a poll did not load the other car");
             calls = trace.size();
             t = nowMs();
-            replay(trace);
+            bareLimitRead(carSpan(car == "XRG" ? 2 : 3));
             bare.load(textsOfCar[car]);
             bareMs.push_back(nowMs() - t);
         }
-        if (!profile) std::printf("  (2) a load: %zu process calls; bare = the same calls replayed + the same texts and list\n"
-                    "      positions set into bare controls of the same classes and fonts, page shown, painted\n", calls);
+        if (!profile) std::printf("  (2) a load: %zu process calls; bare = the limit: one open, one read of the car's span,\n"
+                    "      the same texts and list positions set into bare controls of the same classes and fonts,\n"
+                    "      page shown, painted\n", calls);
         printPair("(2) car load into the window", oursMs, bareMs, 1.2, "ms", 1.0);
     }
 
@@ -224,14 +255,19 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
             oursMs.push_back(nowMs() - t);
             mark("");
             t = nowMs();
-            bare.showOnly(page);
+            bareLimitRead(carSpan(2));
+            bare.load(textsOfCar["XRG"], page);
             bareMs.push_back(nowMs() - t);
         }
-        printPair("(4) page switch, painted", oursMs, bareMs, 1.2, "ms", 1.0);
+        if (!profile) std::printf("  (4) bare = one bare page hidden and another shown, with the limit load of the car\n");
+        printPair("(4) page switch, painted", oursMs, bareMs, 1.5, "ms", 1.0);
     }
 
-    // (5) Apply with the weight edited (in turn to 1234 and back): the click until the reload is painted,
-    // against the same process calls replayed.
+    // (5) Apply with the weight edited (in turn to 1234 and back), the Engine page in view: the click until
+    // the reload is painted, against the limit of an Apply.
+    SendMessageW(w.FRAME_cmd(0), BM_CLICK, 0, 0);
+    editor.settle();
+    bare.showOnly(0);
     {
         HWND weight = w.Data_txt(kWeightField);
         HWND apply = w.control(Role::Apply);
@@ -252,16 +288,18 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
             mark("");
             calls = trace.size();
             t = nowMs();
-            replay(trace);
+            bareLimitApply(carSpan(2), carTypeSpan(), trace);
+            bare.load(textsOfCar["XRG"]);
             bareMs.push_back(nowMs() - t);
         }
         if (w.pages().fieldText(kWeightField) != original) {
             SetWindowTextA(weight, original.c_str());
             SendMessageW(apply, BM_CLICK, 0, 0);
         }
-        if (!profile) std::printf("  (5) an Apply: %zu process calls (%zu writes); bare = those calls replayed, nothing painted\n",
+        if (!profile) std::printf("  (5) an Apply: %zu process calls (%zu writes); bare = the limit: one open, the journal's\n"
+                    "      two reads, the same writes, then the limit load into the bare controls, painted\n",
                     calls, countOf(trace, Op::Write));
-        printPair("(5) Apply through the window", oursMs, bareMs, 0, "ms", 1.0);
+        printPair("(5) Apply through the window", oursMs, bareMs, 1.2, "ms", 1.0);
     }
 
     // The factory marks of one keystroke, with the window as the view (about 30 box texts read through

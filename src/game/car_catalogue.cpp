@@ -1,5 +1,7 @@
 #include "game/car_catalogue.h"
 
+#include <utility>
+
 namespace morvaine {
 
 const std::array<CatalogueEntry, kCatalogueSize + 1> kCatalogue = {{
@@ -31,28 +33,38 @@ void setCARlist(CarIdentity& car) {
     }
 }
 
+namespace {
+
+void identify(CarIdentity& car, std::string code);
+
+}  // namespace
+
 void LFSprobe(GameLink& link, CarIdentity& car) {
     link.LFShwnd = link.process.findWindow(kGameWindowTitle);
     car.LFSfound = link.LFShwnd != 0 ? -1 : 0;
-    // ReadBYTE looks the window up again itself, so this read is made even without a window.
-    std::uint8_t carPresent = 0;
-    ReadBYTE(link, kCarCodeAddress, carPresent);
-    if (carPresent == 0) {
+    // The read looks the window up again itself, so it is made even without a window. A car is there when
+    // the first byte of its code is not zero; the code is read with it.
+    const std::string code = readCarCode(link);
+    if (code[0] == '\0') {
         car.CARfound = 0;  // the identity stays as the last identification left it
         return;
     }
-    CARdetect(link, car);
+    identify(car, code);
 }
 
 std::string readCarCode(GameLink& link) {
     std::uint8_t code[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) ReadBYTE(link, kCarCodeAddress + i, code[i]);
+    ReadBYTES(link, kCarCodeAddress, code);
     // A zero byte stays in the code as a NUL character: the code always has three characters.
     return std::string(reinterpret_cast<const char*>(code), 3);
 }
 
-void CARdetect(GameLink& link, CarIdentity& car) {
-    car.CARcode = readCarCode(link);
+void CARdetect(GameLink& link, CarIdentity& car) { identify(car, readCarCode(link)); }
+
+namespace {
+
+void identify(CarIdentity& car, std::string code) {
+    car.CARcode = std::move(code);
 
     for (std::int16_t i = 1; i <= kCatalogueSize; ++i) {
         if (car.CARcode == car.CARcodes[i]) {
@@ -65,5 +77,7 @@ void CARdetect(GameLink& link, CarIdentity& car) {
     car.CARindex = 0;
     car.CARfound = 0;
 }
+
+}  // namespace
 
 }  // namespace morvaine

@@ -480,7 +480,9 @@ bool reportRefusedWrites(GameLink& link) {
     return true;
 }
 
-void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target) {
+void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target) { ReadBYTES(link, address, {&target, 1}); }
+
+void ReadBYTES(GameLink& link, std::int32_t address, std::span<std::uint8_t> targets) {
     const WindowHandle window = link.process.findWindow(kGameWindowTitle);
     link.readRefusal = OpenRefusal::None;
     if (window == 0) return;
@@ -488,7 +490,13 @@ void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target) {
     const ProcessHandle handle = link.process.openProcess(pid, ProcessAccess::Read);
     if (handle == 0) link.readRefusal = link.process.lastOpenRefusal();
     OpenedProcess game(link.process, handle);
-    game.read(address, &target, 1);
+    if (!game.opened()) return;
+    std::vector<GamePlace> places;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        places.push_back({offsetAddress(address, static_cast<std::int32_t>(i)), 1});
+    const GameMemoryCopy copy = readPlaces(link.process, handle, places);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        copy.read(static_cast<std::uint32_t>(places[i].address), &targets[i], 1);
 }
 
 }  // namespace morvaine

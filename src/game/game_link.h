@@ -149,5 +149,8 @@ bool gameWindowThere(GameLink& link);
 bool gameOpensForReading(GameLink& link);
 // One byte into `target`; `target` keeps its content when the game cannot be reached.
 void ReadBYTE(GameLink& link, std::int32_t address, std::uint8_t& target);
+// The bytes from `address` on into `targets`, with one lookup and one opening of the game, as ReadBYTE reads
+// each: a byte that cannot be read keeps what its target held.
+void ReadBYTES(GameLink& link, std::int32_t address, std::span<std::uint8_t> targets);
 
 }  // namespace morvaine

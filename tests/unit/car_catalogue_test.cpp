@@ -135,13 +135,16 @@ TEST_F(ProbeTest, CodesOutsideTheCatalogueKeepTheLastName) {
     }
 }
 
-TEST_F(ProbeTest, ACarPresentCostsFiveLookupsAndFourByteReads) {
+// The probe's own lookup, then one opening of the game and one read of the three code bytes, whose first
+// byte tells whether a car is there at all.
+TEST_F(ProbeTest, ACarPresentCostsTwoLookupsAndOneReadOfTheCode) {
     game.loadCar("XRT");
     LFSprobe(link, car);
-    EXPECT_EQ(game.lookups, 5);
-    EXPECT_EQ(game.reads, 4);
-    EXPECT_EQ(game.opens, 4);
-    EXPECT_EQ(game.closes, 4);
+    EXPECT_EQ(car.CARcode, "XRT");
+    EXPECT_EQ(game.lookups, 2);
+    EXPECT_EQ(game.readRanges, (std::vector<std::pair<std::uint32_t, std::size_t>>{{0x60EC00, 3}}));
+    EXPECT_EQ(game.opens, 1);
+    EXPECT_EQ(game.closes, 1);
     EXPECT_TRUE(game.writes.empty());
 }
 
