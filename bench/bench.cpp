@@ -60,7 +60,7 @@ public:
         if (c.result) std::memcpy(buffer, c.bytes.data(), std::min(count, c.bytes.size()));
         return c.result != 0;
     }
-    void writeMemory(ProcessHandle, std::uint32_t, const void*, std::size_t) override { take(); }
+    bool writeMemory(ProcessHandle, std::uint32_t, const void*, std::size_t) override { return take().result != 0; }
     void closeProcess(ProcessHandle) override { take(); }
 
 private:

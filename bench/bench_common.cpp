@@ -82,13 +82,14 @@ bool RecordingPort::readMemory(ProcessHandle process, std::uint32_t address, voi
     return ok;
 }
 
-void RecordingPort::writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) {
-    real_->writeMemory(process, address, buffer, count);
+bool RecordingPort::writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) {
+    const bool written = real_->writeMemory(process, address, buffer, count);
     if (trace) {
-        Call call{Op::Write, {}, address, count, {}, 0};
+        Call call{Op::Write, {}, address, count, {}, written};
         call.bytes.assign(static_cast<const unsigned char*>(buffer), static_cast<const unsigned char*>(buffer) + count);
         trace->push_back(call);
     }
+    return written;
 }
 
 void RecordingPort::closeProcess(ProcessHandle process) {

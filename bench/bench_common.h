@@ -49,7 +49,7 @@ public:
     ProcessHandle openProcess(ProcessId pid, ProcessAccess access) override;
     ProcessStart startOf(ProcessHandle process) override;
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
-    void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;
+    bool writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;
     void closeProcess(ProcessHandle process) override;
     OpenRefusal lastOpenRefusal() override { return real_->lastOpenRefusal(); }
 

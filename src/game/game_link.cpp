@@ -34,14 +34,16 @@ public:
 
     bool opened() const { return handle_ != 0; }
     ProcessHandle handle() const { return handle_; }
+    int failed = 0;
     // A failed open or read is silent: the buffer keeps what it held.
     void read(std::int32_t address, void* buffer, std::size_t count) {
         if (handle_ != 0) port_.readMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
     }
+    // Each write that did not reach every byte is counted in `failed`.
     void write(std::int32_t address, const void* buffer, std::size_t count) {
         if (handle_ == 0) return;
         if (journal_) keepWhatIsThere(address, static_cast<const std::uint8_t*>(buffer), count);
-        port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count);
+        if (!port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count)) ++failed;
         // The copy holds what the game holds: the next write there compares with this one.
         if (memory_) memory_->update(static_cast<std::uint32_t>(address), {static_cast<const std::uint8_t*>(buffer), count});
     }
@@ -405,6 +407,21 @@ bool linkedToRunningGame(GameLink& link) {
     return link.process.processStart(link.LFSpid) == link.LFSstart;
 }
 
+namespace {
+
+// Before each write. The command's first write checks the process fully (its id owns the game window and
+// started when the one read did) and then opens it, asking the handle itself when its process started; a
+// later write of the same command goes through that handle, which can reach no other process, so it asks
+// only whether the game window still belongs to that id -- a game closed in the middle of a command takes
+// nothing more, and a write that its ended process no longer takes fails and is told as refused.
+bool mayWrite(GameLink& link) {
+    if (!link.journal || link.commandProcess == 0) return linkedToRunningGame(link);
+    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
+    return window != 0 && link.process.windowProcessId(window) == link.LFSpid;
+}
+
+}  // namespace
+
 bool gameWindowThere(GameLink& link) { return link.process.findWindow(kGameWindowTitle) != 0; }
 
 bool gameOpensForReading(GameLink& link) {
@@ -416,7 +433,7 @@ bool gameOpensForReading(GameLink& link) {
 }
 
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, StoredType type) {
-    if (!linkedToRunningGame(link)) {
+    if (!mayWrite(link)) {
         ++link.refusedWrites;
         return;
     }
@@ -431,6 +448,7 @@ void WriteANY(GameLink& link, std::int32_t address, const Value& value, StoredTy
     } catch (const ConversionError&) {
         link.dialogs.message(kWriteAnyFailure);
     }
+    if (game.failed > 0) ++link.refusedWrites;
 }
 
 // A bare code names its StoredType; a code that names none reads and writes nothing, as Nothing does.
@@ -443,7 +461,7 @@ void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int
 }
 
 void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8_t> bytes) {
-    if (!linkedToRunningGame(link)) {
+    if (!mayWrite(link)) {
         ++link.refusedWrites;
         return;
     }
@@ -453,6 +471,7 @@ void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8
         return;
     }
     game.write(address, bytes.data(), bytes.size());
+    if (game.failed > 0) ++link.refusedWrites;
 }
 
 void beginWriteCommand(GameLink& link, std::vector<GamePlace> places) {

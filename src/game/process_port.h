@@ -55,7 +55,9 @@ public:
     // Moves `count` bytes; on failure the buffer keeps what it held. The game link ignores the result where
     // a failed read counts as zeros, and relies on it where it must not write what it did not read.
     virtual bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) = 0;
-    virtual void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) = 0;
+    // False when not every byte was written (the process has ended, the memory refuses it): the command
+    // that wrote tells that as a refusal.
+    virtual bool writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) = 0;
     virtual void closeProcess(ProcessHandle process) = 0;
 };
 

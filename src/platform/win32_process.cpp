@@ -86,9 +86,9 @@ bool Win32ProcessPort::readMemory(ProcessHandle process, std::uint32_t address, 
     return true;
 }
 
-void Win32ProcessPort::writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) {
+bool Win32ProcessPort::writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) {
     SIZE_T done = 0;
-    WriteProcessMemory(toHandle(process), toPointer(address), buffer, count, &done);
+    return WriteProcessMemory(toHandle(process), toPointer(address), buffer, count, &done) && done == count;
 }
 
 void Win32ProcessPort::closeProcess(ProcessHandle process) {

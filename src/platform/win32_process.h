@@ -17,7 +17,7 @@ public:
     // is: denied even to an administrator.
     OpenRefusal lastOpenRefusal() override { return lastRefusal_; }
     bool readMemory(ProcessHandle process, std::uint32_t address, void* buffer, std::size_t count) override;
-    void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;
+    bool writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override;
     void closeProcess(ProcessHandle process) override;
 
 private:

@@ -33,6 +33,7 @@ public:
     // Every open is refused for this reason (the game runs as administrator, or denies even an administrator).
     OpenRefusal refusal = OpenRefusal::None;
     bool readFails = false;  // the process opens, but its memory cannot be read
+    bool writeFails = false;  // the process opens, but its memory takes no write
     // Ranges [first, end) that cannot be read (a page without access): a read that touches one fails whole.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> unreadable;
     std::function<void()> onWrite;  // called after every write, e.g. to restart the game half-way
@@ -87,12 +88,13 @@ public:
         for (std::size_t i = 0; i < count; ++i) out[i] = byteAt(address + static_cast<std::uint32_t>(i));
         return true;
     }
-    void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
-        if (process != kHandle || !openedProcessRuns()) return;
+    bool writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
+        if (process != kHandle || !openedProcessRuns() || writeFails) return false;
         const auto* in = static_cast<const std::uint8_t*>(buffer);
         writes.push_back({address, std::vector<std::uint8_t>(in, in + count)});
         for (std::size_t i = 0; i < count; ++i) memory[address + static_cast<std::uint32_t>(i)] = in[i];
         if (onWrite) onWrite();
+        return true;
     }
     void closeProcess(ProcessHandle process) override {
         ++closes;

@@ -156,6 +156,20 @@ TEST_F(WriteCommandsTest, AGameRestartedInTheMiddleOfACommandGetsNothingMore) {
     }
 }
 
+// A game whose memory takes none of the writes (the write calls fail) took nothing: the user hears that
+// once, as a refusal, never as success, and the editor shows what the game still holds.
+TEST_F(WriteCommandsTest, WritesTheGameDidNotTakeAreToldAsRefused) {
+    view.fieldTexts[testing::kWeight] = "1100";
+    view.applyEnabled = true;
+    game.writeFails = true;
+    Apply_btn_Click(state, view);
+    game.writeFails = false;
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
+    EXPECT_EQ(game.floatAt(testing::fieldAddress(kCarXRG, testing::kWeight)), 942.0f);
+    EXPECT_EQ(view.fieldTexts[testing::kWeight], "942");
+    EXPECT_EQ(game.openHandles, 0);
+}
+
 // A command opens the game once, for reading and writing, and writes through that handle only when the
 // process it reaches is the one the editor loaded from -- asked of the handle itself, so that a game
 // restarted under the same id between the check and the open gets nothing.

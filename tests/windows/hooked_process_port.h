@@ -42,9 +42,10 @@ public:
         if (unreadable && address < unreadable->second && unreadable->first < address + count) return false;
         return real_.readMemory(process, address, buffer, count);
     }
-    void writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
-        real_.writeMemory(process, address, buffer, count);
+    bool writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
+        const bool written = real_.writeMemory(process, address, buffer, count);
         if (++writes_ == actionAt_ && action_) std::exchange(action_, nullptr)();
+        return written;
     }
     void closeProcess(ProcessHandle process) override { real_.closeProcess(process); }
 
