@@ -69,7 +69,10 @@ TEST_F(E2EUndo, CtrlZPutsBackWhatApplyWroteAndCtrlZAgainRedoesIt) {
     const std::string before = everythingWritable();
     EXPECT_EQ(title(), L"Morvaine S2");
 
-    type(weight, "1000");
+    // Typed as keys, so that the box has typing of its own to undo until the reload after Apply.
+    SendMessageW(weight, EM_SETSEL, 0, -1);
+    for (char c : std::string("1000")) SendMessageW(weight, WM_CHAR, static_cast<WPARAM>(c), 0);
+    pump();
     pressApply();
     const std::string applied = everythingWritable();
     ASSERT_NE(applied, before);

@@ -60,19 +60,28 @@ void EditorPages::Data_WHL_Change(int) {
     changed_();
 }
 
-// Inside a load a box's change only notes that the marks are to be worked out again when it ends; the load
-// itself redraws the graph and disables Apply.
-bool EditorPages::heldByLoad() {
-    if (loading_ == 0) return false;
-    changedInLoad_ = true;
-    return true;
-}
+// Inside a load a box's change waits for the load's end; the load itself redraws the graph and disables
+// Apply.
+bool EditorPages::heldByLoad() const { return loading_ > 0; }
 
 void EditorPages::loadBegins() { ++loading_; }
 
+// The marks are worked out again at the end of every load, whether a box changed or not: they depend on the
+// car as well.
 void EditorPages::loadEnds() {
-    if (--loading_ > 0 || !std::exchange(changedInLoad_, false)) return;
-    changed_();
+    if (--loading_ == 0) changed_();
+}
+
+// A load leaves a box whose text it would set to what it shows already as it is, but for what setting the
+// text does besides: the box's own undo is emptied and its caret goes to the start. Every other box, and
+// every box outside a load, gets its text set (and its change reaction).
+void EditorPages::setBoxText(HWND box, std::string_view text) {
+    if (loading_ > 0 && textOf(box) == text) {
+        SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
+        SendMessageW(box, EM_SETSEL, 0, 0);
+        return;
+    }
+    setTextOf(box, text);
 }
 
 COLORREF EditorPages::pageButtonColour(int k) const {
@@ -114,7 +123,7 @@ std::string EditorPages::fieldText(int index) {
 }
 
 void EditorPages::setFieldText(int index, std::string_view text) {
-    if (HWND box = controls_.control(Role::Field, index)) setTextOf(box, text);
+    if (HWND box = controls_.control(Role::Field, index)) setBoxText(box, text);
 }
 
 int EditorPages::listPosition(int list) {
@@ -156,7 +165,7 @@ std::string EditorPages::tyreText(int box) {
 }
 
 void EditorPages::setTyreText(int box, std::string_view text) {
-    if (HWND h = controls_.control(Role::Tyre, box)) setTextOf(h, text);
+    if (HWND h = controls_.control(Role::Tyre, box)) setBoxText(h, text);
 }
 
 void EditorPages::showPage(int page) {

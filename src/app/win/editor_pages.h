@@ -80,7 +80,8 @@ private:
     HWND page(int k) { return controls_.control(Role::Page, k); }
     HWND page(int k) const { return controls_.built(Role::Page, k); }
     HWND pageButton(int k) { return controls_.control(Role::PageButton, k); }
-    bool heldByLoad();
+    bool heldByLoad() const;
+    void setBoxText(HWND box, std::string_view text);
     void setPageVisible(int k, bool visible);
     void keepTabInPageInView();
     HINSTANCE instance() const;
@@ -93,7 +94,6 @@ private:
     std::array<bool, kPageCount> pageSelected_{};
     int notifiedList_ = -1;  // the list whose choice (CBN_SELCHANGE) is being handled
     int loading_ = 0;        // loads under way; their boxes' changes wait
-    bool changedInLoad_ = false;
     std::array<Bitmap, 2> carPictures_;  // 101 and 102, loaded when first shown
 };
 
