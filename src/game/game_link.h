@@ -1,13 +1,15 @@
 // Typed reads and writes of the game's memory.
 //
 // Every call looks the game up (or, for a write, uses the process id that the last read found), opens
-// the game's process with the least access it needs, moves 1 to 4 bytes, and closes the process again
-// before it returns -- but for the writes of a user command, which open the game once, at the command's
-// first write, and go through that one handle until the command ends. A handle is written through only
-// when the process it reaches started when the editor's process did (asked of that very handle), so a
-// game restarted under the same id between the check and the open is never written. Failed platform calls
-// are silent: a failed read leaves zeros. A value that cannot be converted shows "Error: LFSapi.ReadANY" or
-// "Error: LFSapi.WriteANY" and ends the call at once.
+// the game's process with the least access it needs, moves its bytes, and closes the process again before
+// it returns. Many values read at once (a car's fields) share one lookup and one opening, and the bytes of
+// places close together come in one call. The writes of a user command open the game once, at the
+// command's first write, read what the command's places hold then (for its undo journal), and go through
+// that one handle until the command ends. A handle is written through only when the process it reaches
+// started when the editor's process did (asked of that very handle), so a game restarted under the same id
+// between the check and the open is never written. Failed reads are silent: a failed read leaves zeros. A
+// write the process does not take counts as refused. A value that cannot be converted shows
+// "Error: LFSapi.ReadANY" or "Error: LFSapi.WriteANY" and ends the call at once.
 //
 // Type codes (StoredType below): 1 unsigned byte, 2 signed 16-bit, 3 signed 32-bit, 4 32-bit float,
 // 6 two-character text, 7/8/9 one/two/four bytes as upper-case hexadecimal text in memory order. Code 5 is
