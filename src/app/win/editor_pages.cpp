@@ -32,12 +32,13 @@ HINSTANCE EditorPages::instance() const {
 // Page k alone in view with its button marked, as a page button shows it, without the reload.
 void EditorPages::selectPage(int k) {
     for (int i = 0; i < kPageCount; ++i) {
-        setPageVisible(i, false);
-        pageSelected_[static_cast<std::size_t>(i)] = false;
+        if (i != k) setPageVisible(i, false);
+        // Only a button whose mark changes is painted again.
+        const bool selected = i == k;
+        if (std::exchange(pageSelected_[static_cast<std::size_t>(i)], selected) != selected)
+            InvalidateRect(pageButton(i), nullptr, FALSE);
     }
     setPageVisible(k, true);
-    pageSelected_[static_cast<std::size_t>(k)] = true;
-    for (int i = 0; i < kPageCount; ++i) InvalidateRect(pageButton(i), nullptr, FALSE);
     keepTabInPageInView();
 }
 
@@ -92,8 +93,11 @@ COLORREF EditorPages::pageButtonColour(int k) const {
 // ---------------------------------------------------------------------------------------------------
 // Pages
 
+// A page already shown (or hidden) is left as it is: showing it again would lay out and paint it anew.
 void EditorPages::setPageVisible(int k, bool visible) {
-    if (HWND shown = page(k)) ShowWindow(shown, visible ? SW_SHOWNA : SW_HIDE);
+    HWND shown = page(k);
+    if (!shown || ((GetWindowLongPtrW(shown, GWL_STYLE) & WS_VISIBLE) != 0) == visible) return;
+    ShowWindow(shown, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 // The highest visible page is the one seen; -1 when none is.
@@ -179,11 +183,14 @@ void EditorPages::FramesHIDE() {
 }
 
 void EditorPages::setFrontTyresVisible(bool visible) {
-    if (HWND group = controls_.control(Role::FrontGroup)) ShowWindow(group, visible ? SW_SHOWNA : SW_HIDE);
+    HWND group = controls_.control(Role::FrontGroup);
+    if (group && ((GetWindowLongPtrW(group, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
+        ShowWindow(group, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 void EditorPages::setRearTyreCaption(std::string_view caption) {
-    if (HWND group = controls_.control(Role::RearGroup)) setTextOf(group, caption);
+    HWND group = controls_.control(Role::RearGroup);
+    if (group && textOf(group) != caption) setTextOf(group, caption);
 }
 
 void EditorPages::setCarPicture(int bitmapId) {

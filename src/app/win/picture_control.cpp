@@ -32,6 +32,7 @@ LRESULT PictureControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PictureControl::setPicture(HBITMAP picture) {
+    if (picture_ == picture) return;
     picture_ = picture;
     invalidate();
 }
