@@ -43,7 +43,10 @@ public:
     void write(std::int32_t address, const void* buffer, std::size_t count) {
         if (handle_ == 0) return;
         if (journal_) keepWhatIsThere(address, static_cast<const std::uint8_t*>(buffer), count);
-        if (!port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count)) ++failed;
+        if (!port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count)) {
+            ++failed;
+            return;
+        }
         // The copy holds what the game holds: the next write there compares with this one.
         if (memory_) memory_->update(static_cast<std::uint32_t>(address), {static_cast<const std::uint8_t*>(buffer), count});
     }
