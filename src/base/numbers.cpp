@@ -1,8 +1,9 @@
 #include "base/numbers.h"
 
-#include <array>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 #include <type_traits>
@@ -28,9 +29,7 @@ double roundToEvenInteger(double x) {
 template <class F>
 std::string cutTowardZero(F v, int precision) {
     // Forty digits of the exact value: the cut below the precision sees them as they are.
-    std::array<char, 96> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific, 40);
-    const std::string full(buf.data(), res.ptr);
+    const std::string full = printedDigits(v, 'e', 40);
     const std::size_t exponent = full.find('e');
     std::string mantissa = full.substr(0, (v < 0 ? 1 : 0) + 1 + 1 + static_cast<std::size_t>(precision - 1));
     while (mantissa.back() == '0') mantissa.pop_back();
@@ -44,9 +43,7 @@ std::string formatFloat(F v, int precision, NumberFormat fmt) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
     if (v == 0) return "0";  // also -0, which the user would only find puzzling
-    std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, precision);
-    std::string s(buf.data(), res.ptr);
+    std::string s = printedDigits(v, 'g', precision);
     // The nearest 15 digits of the very largest doubles lie beyond the double range (DBL_MAX would show as
     // 1.79769313486232E+308), and a text that nothing reads back would turn a finite value into "not a
     // number" in a box or a preset file. Those few show their digits cut toward zero instead: still within
@@ -91,6 +88,16 @@ Int toInteger(const Value& v, NumberFormat fmt) {
 }
 
 }  // namespace
+
+std::string printedDigits(double v, char conversion, int precision) {
+    // printf rather than to_chars with a precision: the same digits (both round the exact binary value),
+    // without the hundred-odd kilobytes of tables that to_chars' fixed-precision path links in.
+    char text[400];
+    const char* const pattern = conversion == 'e' ? "%.*e" : "%.*g";
+    const int length = std::snprintf(text, sizeof text, pattern, precision, v);
+    if (length < 0) return {};
+    return std::string(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
+}
 
 std::optional<double> parseNumber(std::string_view text, NumberFormat fmt) {
     std::size_t b = 0, e = text.size();
@@ -180,9 +187,9 @@ double roundHalfEven(double x, int decimals) {
 double roundSevenDigitsHalfEven(double x, int decimals) {
     if (!std::isfinite(x) || x == 0.0 || decimals < 0 || decimals > 7) return x;
     // d.dddddde±x: the seven digits as one integer and the power of ten of the first.
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 6);
-    if (error != std::errc()) return x;
+    const std::string printed = printedDigits(std::fabs(x), 'e', 6);
+    const char* const buffer = printed.data();
+    const char* const end = buffer + printed.size();
     long long digits = 0;
     const char* p = buffer;
     for (; p != end && *p != 'e'; ++p)

@@ -25,6 +25,10 @@ struct NumberFormat {
 
 std::optional<double> parseNumber(std::string_view text, NumberFormat fmt);
 
+// The exact value's digits to `precision` places in the C locale, as printf's %.*g (conversion 'g') or
+// %.*e ('e') prints them: correctly rounded, '.' before the fraction, a lower-case exponent.
+std::string printedDigits(double v, char conversion, int precision);
+
 std::string formatInteger(long long v);
 std::string formatSingle(float v, NumberFormat fmt);
 std::string formatDouble(double v, NumberFormat fmt);

@@ -61,16 +61,13 @@ std::string exactText(const std::vector<std::uint8_t>& bytes, int field, NumberF
         }
     }
     const double shown = toBox(static_cast<double>(stored));
-    char text[64];
-    std::size_t length = 0;
+    std::string result;
     for (int digits = 7; digits <= 17; ++digits) {
-        const auto written = std::to_chars(text, text + sizeof text, shown, std::chars_format::general, digits);
-        length = static_cast<std::size_t>(written.ptr - text);
+        result = printedDigits(shown, 'g', digits);
         double back = 0;
-        std::from_chars(text, text + length, back);
+        std::from_chars(result.data(), result.data() + result.size(), back);
         if (bitsOf(static_cast<float>(fromBox(back))) == bitsOf(stored)) break;
     }
-    std::string result(text, length);
     for (char& c : result) {
         if (c == '.') c = fmt.decimalSeparator;
         else if (c == 'e') c = 'E';
