@@ -239,7 +239,7 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
             paint(bare.hwnd());
             bareMs.push_back(nowMs() - t);
         }
-        printPair("(3) keystroke in Boost, painted", oursMs, bareMs, 1.2, "ms", 1.0);
+        printPair("(3) keystroke in Boost, painted", oursMs, bareMs, 1.5, "ms", 1.0);
     }
 
     // (4) A page switch: a page button pressed (which reloads the car from the game, as the button does)

@@ -72,4 +72,43 @@ std::optional<BoxRef> boxOfField(int field) {
     return std::nullopt;
 }
 
+void ShownBoxes::readAll(EditorView& view, const ListText& listText) {
+    for (FieldId text : kTextFields) readBox(view, listText, BoxRef{BoxKind::Text, indexOf(text)});
+    for (int k = 0; k < kListCount; ++k) readBox(view, listText, BoxRef{BoxKind::List, k});
+    for (int k = 0; k < 6; ++k) readBox(view, listText, BoxRef{BoxKind::Tyre, k});
+    readOnce_ = true;
+}
+
+void ShownBoxes::read(EditorView& view, const ListText& listText, BoxRef changed) {
+    if (!readOnce_) return readAll(view, listText);
+    readBox(view, listText, changed);
+}
+
+void ShownBoxes::readBox(EditorView& view, const ListText& listText, BoxRef box) {
+    switch (box.kind) {
+    case BoxKind::Text:
+        texts_.setFieldText(box.index, view.fieldText(box.index));
+        break;
+    case BoxKind::List:
+        texts_.setListPosition(box.index, view.listPosition(box.index));
+        listTexts_.at(static_cast<std::size_t>(box.index)) = listText(box.index);
+        break;
+    case BoxKind::Tyre:
+        texts_.setTyreText(box.index, view.tyreText(box.index));
+        break;
+    }
+}
+
+std::string ShownBoxes::textOf(BoxRef box) {
+    switch (box.kind) {
+    case BoxKind::Text:
+        return texts_.fieldText(box.index);
+    case BoxKind::List:
+        return listTexts_.at(static_cast<std::size_t>(box.index));
+    case BoxKind::Tyre:
+        return texts_.tyreText(box.index);
+    }
+    return {};
+}
+
 }  // namespace morvaine

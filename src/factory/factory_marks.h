@@ -5,10 +5,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "base/numbers.h"
+#include "cardata/editor_texts.h"
 #include "cardata/editor_view.h"
 #include "cardata/fields.h"
 
@@ -27,5 +29,25 @@ FactoryMarks factoryMarks(std::int16_t carIndex, EditorView& view, NumberFormat 
 
 // The box that shows a field, for every field a mark can be given to.
 std::optional<BoxRef> boxOfField(int field);
+
+// What the editor's boxes show, as the marks last read it. Every change of a box is heard with the box it
+// came from, so after a keystroke only that box is read again; a load or a command reads them all.
+class ShownBoxes {
+public:
+    // `listText` is what a drop-down says: its item's text, or what was typed.
+    using ListText = std::function<std::string(int list)>;
+    void readAll(EditorView& view, const ListText& listText);
+    // Reads `changed` alone once every box has been read; until then, all of them.
+    void read(EditorView& view, const ListText& listText, BoxRef changed);
+    // The texts and list positions as read, to work the marks out from.
+    EditorTexts& texts() { return texts_; }
+    std::string textOf(BoxRef box);
+
+private:
+    void readBox(EditorView& view, const ListText& listText, BoxRef box);
+    EditorTexts texts_;
+    std::array<std::string, kListCount> listTexts_{};
+    bool readOnce_ = false;
+};
 
 }  // namespace morvaine

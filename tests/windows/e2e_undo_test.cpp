@@ -18,6 +18,7 @@ using testing::painted;
 using win::Role;
 
 using testing::kWeight;
+using testing::kMaxGears;
 using testing::kCylindersList;
 using testing::kChassisPage;
 using testing::kEnginePage;
@@ -190,6 +191,18 @@ TEST_F(E2EUndo, ANameTurnsBlueWhileItsValueDiffersFromTheFactoryCar) {
     type(weight, factoryWeight + "0");
     EXPECT_EQ(painted(name).count(win::kChangedNameColour), 0);
     EXPECT_EQ(window.tooltipText(weight), tip);
+
+    // Typing in one box leaves the other boxes' marks as they were.
+    HWND gearsName = window.control(Role::NameLabel, kMaxGears);
+    HWND gears = window.Data_txt(kMaxGears);
+    const std::string factoryGears = text(gears);
+    type(weight, "1000");
+    type(gears, factoryGears == "4" ? "3" : "4");
+    EXPECT_GT(painted(name).count(win::kChangedNameColour), 10);
+    EXPECT_GT(painted(gearsName).count(win::kChangedNameColour), 10);
+    type(weight, factoryWeight);
+    EXPECT_EQ(painted(name).count(win::kChangedNameColour), 0);
+    EXPECT_GT(painted(gearsName).count(win::kChangedNameColour), 10);
 }
 
 // An item chosen from a list counts from the notification on, although the edit part of the list still

@@ -29,10 +29,12 @@ HINSTANCE EditorPages::instance() const {
     return any ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(any, GWLP_HINSTANCE)) : GetModuleHandleW(nullptr);
 }
 
-// Page k alone in view with its button marked, as a page button shows it, without the reload.
+// Page k in view with its button marked, as a page button shows it, without the reload. The first page is
+// left as it is beneath another: every load shows it there, and hiding it only to show it again would
+// paint the window twice.
 void EditorPages::selectPage(int k) {
     for (int i = 0; i < kPageCount; ++i) {
-        if (i != k) setPageVisible(i, false);
+        if (i != k && i != 0) setPageVisible(i, false);
         // Only a button whose mark changes is painted again.
         const bool selected = i == k;
         if (std::exchange(pageSelected_[static_cast<std::size_t>(i)], selected) != selected)
@@ -42,23 +44,23 @@ void EditorPages::selectPage(int k) {
     keepTabInPageInView();
 }
 
-void EditorPages::Data_cmb_Click(int) {
+void EditorPages::Data_cmb_Click(int list) {
     if (heldByLoad()) return;
     setApplyEnabled(true);
-    changed_();
+    changed_(BoxRef{BoxKind::List, list});
 }
 
 void EditorPages::Data_txt_Change(int i) {
     if (heldByLoad()) return;
     setApplyEnabled(true);
     if (i == kFieldEnginePosX || i == kFieldEnginePosY) EngineGRAPH();
-    changed_();
+    changed_(BoxRef{BoxKind::Text, i});
 }
 
-void EditorPages::Data_WHL_Change(int) {
+void EditorPages::Data_WHL_Change(int box) {
     if (heldByLoad()) return;
     setApplyEnabled(true);
-    changed_();
+    changed_(BoxRef{BoxKind::Tyre, box});
 }
 
 // Inside a load a box's change waits for the load's end; the load itself redraws the graph and disables
@@ -70,7 +72,7 @@ void EditorPages::loadBegins() { ++loading_; }
 // The marks are worked out again at the end of every load, whether a box changed or not: they depend on the
 // car as well.
 void EditorPages::loadEnds() {
-    if (--loading_ == 0) changed_();
+    if (--loading_ == 0) changed_(std::nullopt);
 }
 
 // A load leaves a box whose text it would set to what it shows already as it is, but for what setting the
@@ -268,7 +270,7 @@ void EditorPages::setListText(int list, std::string_view text) {
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     setTextOf(box, text);
     setApplyEnabled(true);
-    changed_();
+    changed_(BoxRef{BoxKind::List, list});
 }
 
 int EditorPages::markedPage() {

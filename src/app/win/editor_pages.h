@@ -26,9 +26,10 @@ namespace morvaine::win {
 
 class EditorPages final : public EditorView, public HandoverEditor {
 public:
-    // `changed` runs after every change of a box, the user's or the program's.
+    // `changed` runs after every change of a box, the user's or the program's, with that box; at a load's
+    // end, with none (any box may have changed).
     EditorPages(ControlSet& controls, PictureControl& picture, NameAnnouncer& announcer, const EditorState& state,
-                std::function<void()> changed)
+                std::function<void(std::optional<BoxRef>)> changed)
         : controls_(controls), picture_(picture), announcer_(announcer), state_(state), changed_(std::move(changed)) {}
 
     // EditorView
@@ -90,7 +91,7 @@ private:
     PictureControl& picture_;
     NameAnnouncer& announcer_;
     const EditorState& state_;
-    std::function<void()> changed_;
+    std::function<void(std::optional<BoxRef>)> changed_;
     std::array<bool, kPageCount> pageSelected_{};
     int notifiedList_ = -1;  // the list whose choice (CBN_SELCHANGE) is being handled
     int loading_ = 0;        // loads under way; their boxes' changes wait

@@ -24,10 +24,12 @@ HWND editOf(HWND list) {
 
 void FactoryMarksView::createBrush() { badInputBrush_.reset(CreateSolidBrush(kBadInputColour)); }
 
-void FactoryMarksView::refresh(EditorView& view, const std::function<std::string(int list)>& listText,
-                               HWND tooltip) {
+void FactoryMarksView::refresh(EditorView& view, const ShownBoxes::ListText& listText, HWND tooltip,
+                               std::optional<BoxRef> changed) {
+    if (changed) shown_.read(view, listText, *changed);
+    else shown_.readAll(view, listText);
     const NumberFormat fmt = state_.format();
-    const FactoryMarks marks = factoryMarks(state_.car.CARindex, view, fmt);
+    const FactoryMarks marks = factoryMarks(state_.car.CARindex, shown_.texts(), fmt);
 
     std::unordered_set<HWND> bad;
     for (int field = 0; field < kFieldCount; ++field) {
@@ -42,7 +44,7 @@ void FactoryMarksView::refresh(EditorView& view, const std::function<std::string
         const HWND painted = box->kind == BoxKind::List ? editOf(slot->hwnd) : slot->hwnd;
         bool isBad = false;
         if (marks[f]) {
-            const std::string text = box->kind == BoxKind::List ? listText(box->index) : textOf(slot->hwnd);
+            const std::string text = shown_.textOf(*box);
             const bool blankList = box->kind == BoxKind::List && text.empty();
             isBad = !blankList && !boxTakes(*box, text, state_.fields.DataValue, fmt);
             if (isBad) bad.insert(painted);

@@ -24,9 +24,11 @@ public:
     FactoryMarksView(ControlSet& controls, EditorState& state) : controls_(controls), state_(state) {}
 
     void createBrush();
-    // Works the marks out again from what `view` shows and repaints what changed. `listText` is what a
-    // drop-down says (its item's text, or what was typed); the tips are `tooltip`'s.
-    void refresh(EditorView& view, const std::function<std::string(int list)>& listText, HWND tooltip);
+    // Works the marks out again from what `view` shows and repaints what changed: after a change of one
+    // box (`changed`) that box is read again, otherwise every box. `listText` is what a drop-down says (its
+    // item's text, or what was typed); the tips are `tooltip`'s.
+    void refresh(EditorView& view, const ShownBoxes::ListText& listText, HWND tooltip,
+                 std::optional<BoxRef> changed = std::nullopt);
     const std::optional<FactoryMark>& markOf(int field) const { return marks_[static_cast<std::size_t>(field)]; }
     bool showsBadInput(HWND box) const;
     // The colours of a marked control (WM_CTLCOLOR...), or nothing for one that is not marked.
@@ -35,6 +37,7 @@ public:
 private:
     ControlSet& controls_;
     EditorState& state_;
+    ShownBoxes shown_;
     FactoryMarks marks_{};
     std::unordered_set<HWND> badBoxes_;  // inputs, and the edit parts of lists, painted as bad input
     Brush badInputBrush_;

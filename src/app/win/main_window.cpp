@@ -287,7 +287,7 @@ void MainWindow::onCommand(HWND from, int code) {
             pages_.whileChoosing(index, [&] { pages_.Data_cmb_Click(index); });
         } else if (code == CBN_EDITCHANGE) {
             if (pages_.listPosition(index) != -1) pages_.Data_cmb_Click(index);
-            else marksMayHaveChanged();
+            else marksMayHaveChanged(BoxRef{BoxKind::List, index});
         }
         break;
     case Role::Field:

@@ -176,7 +176,7 @@ private:
     // Catching up after a command or a keystroke (main_window_marks.cpp): the factory marks (marks_), the
     // title that tells what Ctrl+Z does, and the owned windows.
     void afterBusy();
-    void marksMayHaveChanged();
+    void marksMayHaveChanged(std::optional<BoxRef> box);
     void refreshMarks();
     void updateTitle();
     bool undoShortcut(const MSG& msg);
@@ -220,7 +220,7 @@ private:
     std::string titleCaption_;
     NameAnnouncer announcer_;  // the lamps' and the status's names, as last announced
     StatusStripView strip_{controls_, state_, announcer_};
-    EditorPages pages_{controls_, picture_, announcer_, state_, [this] { marksMayHaveChanged(); }};
+    EditorPages pages_{controls_, picture_, announcer_, state_, [this](std::optional<BoxRef> box) { marksMayHaveChanged(box); }};
 
     History* history_ = nullptr;
     bool elevated_ = false;

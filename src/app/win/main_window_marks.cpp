@@ -17,11 +17,16 @@ void MainWindow::afterBusy() {
     refreshCompanions();
 }
 
-// Each change of a box's text comes here. Inside a load or a command the marks are worked out once, at
-// its end, not once per box it fills.
-void MainWindow::marksMayHaveChanged() {
-    marksStale_ = true;
-    if (!busy_) refreshMarks();
+// Each change of a box's text comes here, with the box when one changed. Inside a load or a command the
+// marks are worked out once, at its end, from every box, not once per box it fills; a keystroke reads
+// only its own box again.
+void MainWindow::marksMayHaveChanged(std::optional<BoxRef> box) {
+    if (busy_ || marksStale_ || !box) {
+        marksStale_ = true;
+        if (!busy_) refreshMarks();
+        return;
+    }
+    if (hwnd_) marks_.refresh(pages_, [this](int list) { return pages_.listText(list); }, tooltip_, box);
 }
 
 void MainWindow::refreshMarks() {
