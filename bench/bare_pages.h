@@ -32,6 +32,7 @@ public:
     HWND hwnd() const { return hwnd_; }
     HWND field(int i) const { return find(win::Role::Field, i); }
     HWND page(int k) const { return find(win::Role::Page, k); }
+    HWND name(int i) const { return find(win::Role::NameLabel, i); }
 
     // The texts into the controls as a load sets them, page `page` in view, painted.
     void load(const CarTexts& texts, int page = 0);

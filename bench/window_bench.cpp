@@ -223,7 +223,8 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
         HWND bareBox = bare.field(kBoostField);
         caretToEnd(box);
         caretToEnd(bareBox);
-        std::vector<double> oursMs, bareMs;
+        HWND bareName = bare.name(kBoostField);
+        std::vector<double> oursMs, bareMs, bareNamedMs;
         for (int i = 0; i < repetitions; ++i) {
             const WPARAM key = i % 2 ? '\b' : '7';
             mark("keystroke");
@@ -238,8 +239,17 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
             pumpBare(bare.hwnd());
             paint(bare.hwnd());
             bareMs.push_back(nowMs() - t);
+            // The same with the name beside the box painted again, as the factory mark's change of colour
+            // paints it (the digit typed and taken back changes the mark each time).
+            t = nowMs();
+            PostMessageW(bareBox, WM_CHAR, key == '7' ? '\b' : '7', 1);
+            pumpBare(bare.hwnd());
+            InvalidateRect(bareName, nullptr, TRUE);
+            paint(bare.hwnd());
+            bareNamedMs.push_back(nowMs() - t);
         }
         printPair("(3) keystroke in Boost, painted", oursMs, bareMs, 1.5, "ms", 1.0);
+        printPair("    the same, bare with its name painted", oursMs, bareNamedMs, 0, "ms", 1.0);
     }
 
     // (4) A page switch: a page button pressed (which reloads the car from the game, as the button does)
