@@ -404,23 +404,34 @@ void ReadANY(GameLink& link, std::span<const GameRead> reads) {
 
 // Only the process that still owns the game window is written: a process id left over from a closed game
 // may by now belong to something else, and a game restarted under the same id was not read.
-bool linkedToRunningGame(GameLink& link) {
+namespace {
+
+// The game window when its process is still the one the link read from; 0 otherwise.
+WindowHandle linkedGameWindow(GameLink& link) {
     const WindowHandle window = link.process.findWindow(kGameWindowTitle);
-    if (window == 0 || link.LFSpid == 0 || link.process.windowProcessId(window) != link.LFSpid) return false;
-    return link.process.processStart(link.LFSpid) == link.LFSstart;
+    if (window == 0 || link.LFSpid == 0 || link.process.windowProcessId(window) != link.LFSpid) return 0;
+    return link.process.processStart(link.LFSpid) == link.LFSstart ? window : 0;
 }
+
+}  // namespace
+
+bool linkedToRunningGame(GameLink& link) { return linkedGameWindow(link) != 0; }
 
 namespace {
 
 // Before each write. The command's first write checks the process fully (its id owns the game window and
 // started when the one read did) and then opens it, asking the handle itself when its process started; a
 // later write of the same command goes through that handle, which can reach no other process, so it asks
-// only whether the game window still belongs to that id -- a game closed in the middle of a command takes
-// nothing more, and a write that its ended process no longer takes fails and is told as refused.
+// only whether the window found then still belongs to that id: a game closed in the middle of a command
+// takes nothing more (its window is gone), and a write that its ended process no longer takes fails and is
+// told as refused.
 bool mayWrite(GameLink& link) {
-    if (!link.journal || link.commandProcess == 0) return linkedToRunningGame(link);
-    const WindowHandle window = link.process.findWindow(kGameWindowTitle);
-    return window != 0 && link.process.windowProcessId(window) == link.LFSpid;
+    if (!link.journal || link.commandProcess == 0) {
+        const WindowHandle window = linkedGameWindow(link);
+        if (link.journal) link.commandWindow = window;
+        return window != 0;
+    }
+    return link.commandWindow != 0 && link.process.windowProcessId(link.commandWindow) == link.LFSpid;
 }
 
 }  // namespace
@@ -481,6 +492,7 @@ void beginWriteCommand(GameLink& link, std::vector<GamePlace> places) {
     link.refusedWrites = 0;
     link.journal.emplace();
     link.commandProcess = 0;
+    link.commandWindow = 0;
     link.commandPlaces = std::move(places);
     link.commandMemory = {};
 }
@@ -488,6 +500,7 @@ void beginWriteCommand(GameLink& link, std::vector<GamePlace> places) {
 WriteJournal endWriteCommand(GameLink& link) {
     if (link.commandProcess != 0) link.process.closeProcess(link.commandProcess);
     link.commandProcess = 0;
+    link.commandWindow = 0;
     link.commandPlaces.clear();
     link.commandMemory = {};
     WriteJournal journal = link.journal ? std::move(*link.journal) : WriteJournal{};

@@ -95,6 +95,9 @@ struct GameLink {
     // While a user command runs: the game's process as its first write opened it (0 until then), for
     // reading and writing; endWriteCommand closes it.
     ProcessHandle commandProcess = 0;
+    // The game window that its first write found owned by the process; a later write asks only whether
+    // that window still belongs to it.
+    WindowHandle commandWindow = 0;
     // The places a user command is about to write (the loaded car's fields and the car-type records), read
     // in one go when it opens the game: its journal takes what they held from this copy instead of reading
     // each place before its write. Places outside it are read before their write, as ever.

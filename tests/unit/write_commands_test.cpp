@@ -109,7 +109,8 @@ TEST_F(WriteCommandsTest, ACommandThatChangesNoByteLeavesNoEntryAndKeepsTheWayBa
 }
 
 // A game restarted (under the same id) right after a command's first write into it is another process: not
-// one more byte of the command reaches it, and the user hears once that the game refused the writes.
+// one more byte of the command reaches it, and the user hears once that the game refused the writes. The
+// same when the game closes its window then, while its process still runs and would take the writes.
 TEST_F(WriteCommandsTest, AGameRestartedInTheMiddleOfACommandGetsNothingMore) {
     struct Case {
         const char* what;
@@ -135,24 +136,31 @@ TEST_F(WriteCommandsTest, AGameRestartedInTheMiddleOfACommandGetsNothingMore) {
              restoreEntry(state, view, entry);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        c.prepare();
-        ASSERT_TRUE(dialogs.messages.empty());
-        game.writes.clear();
-        int writes = 0;
-        game.onWrite = [&] {
-            if (++writes == 1) game.started = 2000;
-        };
+    const std::pair<const char*, std::function<void()>> faults[] = {
+        {"restarted", [this] { game.started = 2000; }},
+        {"its window closed", [this] { game.windowPresent = false; }},
+    };
+    for (const auto& [fault, happen] : faults) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", then the game " + fault);
+            SetUp();
+            c.prepare();
+            ASSERT_TRUE(dialogs.messages.empty());
+            game.writes.clear();
+            int writes = 0;
+            game.onWrite = [&] {
+                if (++writes == 1) happen();
+            };
 
-        c.command();
-        game.onWrite = nullptr;
+            c.command();
+            game.onWrite = nullptr;
 
-        EXPECT_EQ(game.writes.size(), 1u) << "writes went on into the restarted game";
-        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
-        EXPECT_EQ(game.openHandles, 0);
-        game.started = 1000;
+            EXPECT_EQ(game.writes.size(), 1u) << "writes went on into the game";
+            EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Error: LFSapi.WriteANY"});
+            EXPECT_EQ(game.openHandles, 0);
+            game.started = 1000;
+            game.windowPresent = true;
+        }
     }
 }
 
