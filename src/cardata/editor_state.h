@@ -21,6 +21,8 @@ struct UndoRecord {
     bool redo = false;    // it undoes an undo
     std::string carCode;  // the game's three code bytes when the command ran
     WriteJournal journal;
+    // What the command first undone or redone here did, as the history names it: "Load race.mrv", "Apply".
+    std::string what;
 };
 
 struct EditorState {

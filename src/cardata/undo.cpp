@@ -29,7 +29,7 @@ std::vector<GamePlace> commandPlaces(const EditorState& s) {
 }  // namespace
 
 WriteCommand::WriteCommand(EditorState& s, std::string_view name, bool redo)
-    : s_(s), name_(name), historyName_(name), redo_(redo), carCode_(readCarCode(s.link)) {
+    : s_(s), name_(name), historyName_(name), what_(name), redo_(redo), carCode_(readCarCode(s.link)) {
     beginWriteCommand(s_.link, commandPlaces(s_));
 }
 
@@ -45,7 +45,7 @@ WriteCommand::~WriteCommand() {
         } catch (...) {
         }
     }
-    s_.undo = UndoRecord{std::move(name_), redo_, std::move(carCode_), std::move(journal)};
+    s_.undo = UndoRecord{std::move(name_), redo_, std::move(carCode_), std::move(journal), std::move(what_)};
 }
 
 bool undoLastWrite(EditorState& s, EditorView& view) {
@@ -69,6 +69,7 @@ bool undoLastWrite(EditorState& s, EditorView& view) {
     {
         WriteCommand command(s, record.command, !record.redo);
         command.nameInHistory(record.redo ? "Redo" : "Undo");
+        command.takesBack(record.what);
         // Last written, first put back: where two places overlap, the older bytes win.
         for (auto place = record.journal.places.rbegin(); place != record.journal.places.rend(); ++place)
             WriteBYTES(s.link, place->address, place->bytes);

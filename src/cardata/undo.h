@@ -33,12 +33,15 @@ public:
     WriteCommand& operator=(const WriteCommand&) = delete;
 
     // The command as the history names it, when that is more than its name: "Load race.mrv", "Undo".
-    void nameInHistory(std::string_view text) { historyName_ = text; }
+    void nameInHistory(std::string_view text) { historyName_ = what_ = text; }
+    // An undo or a redo: what the command it takes back or brings back did.
+    void takesBack(std::string_view what) { what_ = what; }
 
 private:
     EditorState& s_;
     std::string name_;
     std::string historyName_;
+    std::string what_;
     bool redo_;
     std::string carCode_;
 };

@@ -18,6 +18,7 @@
 #endif
 
 #include "base/numbers.h"
+#include "base/showable_text.h"
 #include "cardata/transfer.h"
 #include "cardata/undo.h"
 #include "presets/disk_operations.h"
@@ -296,6 +297,32 @@ std::string pathText(const FilePath& path) {
     return text;
 #else
     return path;
+#endif
+}
+
+FilePath pathOfText(std::string_view text) {
+#ifdef _WIN32
+    FilePath path;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = showableCharacter(text.substr(i));
+        std::uint32_t c = 0xFFFD;
+        if (length == 1) {
+            c = static_cast<unsigned char>(text[i]);
+        } else if (length > 1) {
+            c = static_cast<unsigned char>(text[i]) & (0xFF >> (length + 1));
+            for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if (c >= 0x10000) {
+            path += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            path += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            path += static_cast<wchar_t>(c);
+        }
+        i += length > 0 ? length : 1;
+    }
+    return path;
+#else
+    return FilePath(text);
 #endif
 }
 

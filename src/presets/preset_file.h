@@ -99,5 +99,8 @@ std::string presetLineInUserForm(std::string line, NumberFormat fmt);
 // A path in UTF-8, as messages and the history name it, and its last part alone.
 std::string pathText(const FilePath& path);
 std::string fileNameText(const FilePath& path);
+// The path that pathText gave this text for (a file the settings name); a byte that starts no UTF-8
+// character becomes U+FFFD.
+FilePath pathOfText(std::string_view text);
 
 }  // namespace morvaine

@@ -1,0 +1,104 @@
+#include "app/hotkeys.h"
+
+#include "cardata/fields.h"
+#include "cardata/undo.h"
+#include "game/car_catalogue.h"
+#include "game/game_link.h"
+
+namespace morvaine {
+
+namespace {
+
+KeyOutcome refusal(std::string_view why) { return {std::string(why), true}; }
+
+// Why the key may not write into the game now; nothing when it may.
+std::optional<std::string_view> refusalOf(EditorState& s, const KeyPress& press) {
+    if (press.busy) return kKeyBusy;
+    if (press.editsWait) return kKeyEditsWait;
+    if (fieldCountOf(s.car.CARindex) == 0 || s.car.CARfound == 0) return kKeyNoCar;
+    if (!linkedToRunningGame(s.link)) return kKeyGameChanged;
+    if (readCarCode(s.link) != s.car.CARcode) return kKeyOtherCar;
+    return std::nullopt;
+}
+
+std::string joined(const std::vector<std::string>& messages) {
+    std::string out;
+    for (const std::string& m : messages) out += (out.empty() ? "" : " ") + m;
+    return out;
+}
+
+std::string fieldsChanged(int count) {
+    if (count == 0) return "nothing changed";
+    return std::to_string(count) + (count == 1 ? " field changed" : " fields changed");
+}
+
+KeyOutcome loadSlot(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
+                    QuietDialogs& dialogs, int slot) {
+    const auto car = settings.slots.find(s.car.CARcode);
+    const std::string file = car != settings.slots.end() ? car->second[static_cast<std::size_t>(slot)] : std::string();
+    if (file.empty()) return refusal(noPresetNotice(slot, s.car.CARname));
+    const FilePath path = pathOfText(file);
+    const std::string name = fileNameText(path);
+
+    const QuietDialogs::Quiet quiet(dialogs);
+    const FieldValues before = s.fields.DataValue;
+    const PresetReading reading = readPreset(s, files, path);
+    if (!reading.values) return refusal(name + ": " + reading.failure);
+    const bool loaded = loadValues(s, view, *reading.values, "Load", "Load " + name, reading.comment);
+    int changed = 0;
+    for (int i = 0; i < fieldCountOf(s.car.CARindex); ++i)
+        if (!(before[static_cast<std::size_t>(i)] == s.fields.DataValue[static_cast<std::size_t>(i)])) ++changed;
+    if (!loaded) return refusal(name + ": " + joined(quiet.collected()));
+    KeyOutcome outcome{s.car.CARname + ": " + name + " loaded, " + fieldsChanged(changed), false};
+    if (!quiet.collected().empty()) {
+        outcome.notice += ". " + joined(quiet.collected());
+        outcome.refused = changed == 0;
+    }
+    return outcome;
+}
+
+KeyOutcome takeBack(EditorState& s, EditorView& view, QuietDialogs& dialogs, bool redoKey) {
+    // As Ctrl+Z and Ctrl+Y: Ctrl+Z takes back the last write or brings back what it took back, Ctrl+Y only
+    // brings it back.
+    if (undoCaption(s).empty() || (redoKey && !s.undo->redo))
+        return refusal(redoKey ? kKeyNothingToRedo : kKeyNothingToUndo);
+    const bool redoing = s.undo->redo;
+    std::string what = s.undo->what;
+    if (what.rfind("Load ", 0) == 0) what.erase(0, 5);
+
+    const QuietDialogs::Quiet quiet(dialogs);
+    const std::optional<UndoRecord> before = s.undo;
+    undoLastWrite(s, view);
+    const bool wrote = s.undo && before && s.undo->redo != before->redo;
+    if (!wrote) return refusal(joined(quiet.collected()));
+    KeyOutcome outcome{(redoing ? "Redone: " : "Undone: ") + what, false};
+    if (!quiet.collected().empty()) outcome.notice += ". " + joined(quiet.collected());
+    return outcome;
+}
+
+}  // namespace
+
+void QuietDialogs::message(std::string_view text, std::string_view title) {
+    if (quiet_) collected_.emplace_back(text);
+    else shown_.message(text, title);
+}
+
+std::optional<FilePath> QuietDialogs::choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) {
+    if (quiet_) return std::nullopt;
+    return shown_.choosePresetFile(mode, setup);
+}
+
+std::string noPresetNotice(int slot, std::string_view carName) {
+    return "No preset in slot " + std::to_string(slot + 1) + " for the " + std::string(carName);
+}
+
+KeyOutcome runHotkey(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
+                     QuietDialogs& dialogs, const KeyPress& press) {
+    if (const std::optional<std::string_view> why = refusalOf(s, press)) return refusal(*why);
+    if (press.action >= 0 && press.action < kPresetSlots) return loadSlot(s, view, files, settings, dialogs, press.action);
+    if (press.action == kUndoAction || press.action == kRedoAction)
+        return takeBack(s, view, dialogs, press.action == kRedoAction);
+    return refusal(kKeyNothingToUndo);
+}
+
+}  // namespace morvaine

@@ -1,0 +1,78 @@
+// What a hotkey does while the game has the focus: a preset slot's key loads that slot's preset for the
+// car the editor has loaded, and the undo and redo keys take back or bring back the last write, as
+// Ctrl+Z and Ctrl+Y do. A key never raises a message box (a modal box would take the focus from the
+// game): whatever the command would have shown is said in the notice instead. A key acts only when the
+// editor has a car loaded from the game running now, that car is the game's, no edit waits for Apply and
+// no other command, page build or dialog is under way; otherwise it writes nothing and the notice says why.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cardata/editor_state.h"
+#include "cardata/editor_view.h"
+#include "game/user_dialogs.h"
+#include "presets/preset_file.h"
+#include "settings/settings.h"
+
+namespace morvaine {
+
+inline constexpr std::string_view kKeyBusy = "Morvaine is busy: the key was not taken";
+inline constexpr std::string_view kKeyEditsWait = "Edits wait for Apply in Morvaine";
+inline constexpr std::string_view kKeyNoCar = "No car loaded in Morvaine";
+inline constexpr std::string_view kKeyGameChanged = "The game has been closed or restarted since Morvaine loaded its car";
+inline constexpr std::string_view kKeyOtherCar = "The game has another car loaded than Morvaine";
+inline constexpr std::string_view kKeyNothingToUndo = "Nothing to undo";
+inline constexpr std::string_view kKeyNothingToRedo = "Nothing to redo";
+
+// The program's dialogs, which a key's command keeps quiet: while a Quiet scope lives, a message is
+// collected instead of shown and no file is asked for. Outside one, everything goes to the real dialogs.
+class QuietDialogs final : public UserDialogs {
+public:
+    explicit QuietDialogs(UserDialogs& shown) : shown_(shown) {}
+
+    void message(std::string_view text, std::string_view title = kProgramTitle) override;
+    std::optional<FilePath> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override;
+
+    class Quiet {
+    public:
+        explicit Quiet(QuietDialogs& dialogs) : dialogs_(dialogs) {
+            dialogs_.quiet_ = true;
+            dialogs_.collected_.clear();
+        }
+        ~Quiet() { dialogs_.quiet_ = false; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+        const std::vector<std::string>& collected() const { return dialogs_.collected_; }
+
+    private:
+        QuietDialogs& dialogs_;
+    };
+
+private:
+    UserDialogs& shown_;
+    bool quiet_ = false;
+    std::vector<std::string> collected_;
+};
+
+struct KeyPress {
+    int action = 0;          // a preset slot 0..8, kUndoAction or kRedoAction
+    bool busy = false;       // a command, a page build or a modal dialog is under way
+    bool editsWait = false;  // the editor holds edits that Apply has not written
+};
+
+struct KeyOutcome {
+    std::string notice;
+    bool refused = false;  // nothing was written: the notice says why
+};
+
+// The key's command. `dialogs` must be the dialogs `s` was made with.
+KeyOutcome runHotkey(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
+                     QuietDialogs& dialogs, const KeyPress& press);
+
+// "No preset in slot 3 for the XR GT".
+std::string noPresetNotice(int slot, std::string_view carName);
+
+}  // namespace morvaine

@@ -1,0 +1,174 @@
+// The hotkeys' commands: a slot's preset loaded into the car the editor and the game have, Ctrl+Z and
+// Ctrl+Y from the game, every refusal told in the notice and never in a message box.
+#include "app/hotkeys.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/status_poll.h"
+#include "car_transfer_fixture.h"
+#include "cardata/undo.h"
+#include "support/field_indices.h"
+
+namespace morvaine {
+namespace {
+
+using testing::factoryLike;
+using testing::putCar;
+
+// The XR GT the game holds here (factoryLike() with EnginePos F/R 1.1714, as the editor shows it) with
+// Weight 1100 instead of 942, as a preset file holds it.
+const std::string kHeavierXrg =
+    "Morvaine, LFS S2 0.5Q\r\nXR GT\r\n2\r\n\r\n"
+    "0\r\n4\r\n1998\r\n12\r\n0\r\n0.86\r\n0.55\r\n0.3\r\n7000\r\n0.2\r\n2\r\n1100\r\n1\r\n7\r\n1.1714\r\n"
+    "0.458\r\n4\r\n0.205\r\n0.55\r\n0.1905\r\n0.19\r\n0.195\r\n0.55\r\n0.1905\r\n0.18\r\n";
+// An XR GT Turbo preset: another car than the one loaded.
+const std::string kXrtPreset =
+    "Morvaine, LFS S2 0.5Q\r\nXR GT TURBO\r\n3\r\n\r\n"
+    "0\r\n4\r\n1998\r\n12\r\n0\r\n0.86\r\n0.55\r\n0.3\r\n7000\r\n0.2\r\n2\r\n1100\r\n1\r\n7\r\n1.171429\r\n"
+    "0.458\r\n4\r\n0.205\r\n0.55\r\n0.1905\r\n0.19\r\n0.195\r\n0.55\r\n0.1905\r\n0.18\r\n";
+
+class PresetsByName final : public PresetFiles {
+public:
+    std::map<FilePath, std::string> files;
+    std::optional<std::string> readFile(const FilePath& path) override {
+        const auto f = files.find(path);
+        return f != files.end() ? std::optional<std::string>(f->second) : std::nullopt;
+    }
+    bool writeFile(const FilePath& path, const std::string& text) override {
+        files[path] = text;
+        return true;
+    }
+};
+
+class HotkeysTest : public ::testing::Test {
+protected:
+    HotkeysTest() { TABLESinit(state); }
+
+    void SetUp() override {
+        for (std::int16_t car : {kCarXFG, kCarXRT}) putCar(game, car, factoryLike(car));
+        testing::Raw xrg = factoryLike(kCarXRG);
+        xrg[testing::kEnginePosX] = 1.1714f;
+        putCar(game, kCarXRG, xrg);
+        game.loadCar("XRG");
+        state.car.CARindex = kCarXRG;
+        dataLOAD(state, view);
+        GetLFSstatus(state, view, view);
+        presets.files[pathOfText("race.mrv")] = kHeavierXrg;
+        presets.files[pathOfText("turbo.mrv")] = kXrtPreset;
+        settings.slots["XRG"][0] = "race.mrv";
+        settings.slots["XRG"][1] = "turbo.mrv";
+        settings.slots["XRG"][3] = "missing.mrv";
+        settings.slots["XRT"][2] = "turbo.mrv";
+        game.writes.clear();
+    }
+
+    KeyOutcome press(int action, bool busy = false, bool editsWait = false) {
+        return runHotkey(state, view, presets, settings, dialogs, KeyPress{action, busy, editsWait});
+    }
+    float weight() { return game.floatAt(testing::fieldAddress(kCarXRG, testing::kWeight)); }
+
+    testing::FakeGame game;
+    testing::ScriptedDialogs boxes;
+    QuietDialogs dialogs{boxes};
+    EditorState state{game, dialogs, NumberFormat{}};
+    testing::RecordingView view;
+    PresetsByName presets;
+    Settings settings;
+};
+
+TEST_F(HotkeysTest, ASlotsKeyLoadsItsPresetForTheLoadedCarAndTheUndoKeysTakeItBackAndBringItBack) {
+    const float factoryWeight = weight();
+    ASSERT_NE(factoryWeight, 1100.0f);
+
+    KeyOutcome outcome = press(0);
+    EXPECT_EQ(outcome.notice, "XR GT: race.mrv loaded, 1 field changed");
+    EXPECT_FALSE(outcome.refused);
+    EXPECT_EQ(weight(), 1100.0f);
+    EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Load");
+    EXPECT_EQ(view.fieldTexts[testing::kWeight], "1100");
+
+    EXPECT_EQ(press(kUndoAction).notice, "Undone: race.mrv");
+    EXPECT_EQ(weight(), factoryWeight);
+    EXPECT_EQ(press(kRedoAction).notice, "Redone: race.mrv");
+    EXPECT_EQ(weight(), 1100.0f);
+    outcome = press(kRedoAction);
+    EXPECT_EQ(outcome.notice, "Nothing to redo");
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(weight(), 1100.0f);
+
+    // The same preset again changes nothing, and says so.
+    EXPECT_EQ(press(0).notice, "XR GT: race.mrv loaded, nothing changed");
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages.front().text;
+}
+
+// Whatever stops a key writes nothing and says why in the notice; no message box is raised.
+TEST_F(HotkeysTest, AKeyThatMayNotWriteSaysWhyAndWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        int action;
+        bool busy;
+        bool editsWait;
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {"another command under way", [] {}, 0, true, false, "Morvaine is busy: the key was not taken"},
+        {"edits waiting for Apply", [] {}, 0, false, true, "Edits wait for Apply in Morvaine"},
+        {"an empty slot", [] {}, 2, false, false, "No preset in slot 3 for the XR GT"},
+        {"a slot with a preset for another car only", [this] { settings.slots.erase("XRG"); }, 2, false, false,
+         "No preset in slot 3 for the XR GT"},
+        {"the game restarted", [this] { game.started = 2000; }, 0, false, false,
+         "The game has been closed or restarted since Morvaine loaded its car"},
+        {"the game closed", [this] { game.windowPresent = false; }, 0, false, false,
+         "The game has been closed or restarted since Morvaine loaded its car"},
+        {"another car in the game since the last poll", [this] { game.loadCar("XRT"); }, 0, false, false,
+         "The game has another car loaded than Morvaine"},
+        {"nothing written yet to undo", [] {}, kUndoAction, false, false, "Nothing to undo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.prepare();
+        const auto before = game.memory;
+        const KeyOutcome outcome = press(c.action, c.busy, c.editsWait);
+        EXPECT_EQ(outcome.notice, c.notice);
+        EXPECT_TRUE(outcome.refused);
+        EXPECT_TRUE(game.writes.empty());
+        EXPECT_EQ(game.memory, before);
+        EXPECT_TRUE(boxes.messages.empty());
+        game.started = 1000;
+        game.windowPresent = true;
+    }
+}
+
+// A preset that the load refuses (another car's, a file that is not there) is told in the notice with the
+// load's own message, and writes nothing.
+TEST_F(HotkeysTest, APresetTheLoadRefusesIsToldInTheNotice) {
+    const auto before = game.memory;
+    KeyOutcome outcome = press(1);  // the XR GT Turbo's preset
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(outcome.notice.rfind("turbo.mrv: ", 0), 0u) << outcome.notice;
+    EXPECT_GT(outcome.notice.size(), std::string("turbo.mrv: ").size());
+
+    outcome = press(3);  // a file that is not there
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(outcome.notice.rfind("missing.mrv: ", 0), 0u) << outcome.notice;
+
+    EXPECT_TRUE(game.writes.empty());
+    EXPECT_EQ(game.memory, before);
+    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_EQ(undoCaption(state), "");
+}
+
+// Outside a key's command the dialogs are the real ones.
+TEST_F(HotkeysTest, MessagesOutsideAKeysCommandAreShownAsBoxes) {
+    press(1);
+    dialogs.message("Shown", "Title");
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text, "Shown");
+}
+
+}  // namespace
+}  // namespace morvaine
