@@ -4,6 +4,7 @@
 #include "cardata/undo.h"
 #include "game/car_catalogue.h"
 #include "game/game_link.h"
+#include "history/compare.h"
 
 namespace morvaine {
 
@@ -32,29 +33,35 @@ std::string fieldsChanged(int count) {
     return std::to_string(count) + (count == 1 ? " field changed" : " fields changed");
 }
 
-KeyOutcome loadSlot(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
-                    QuietDialogs& dialogs, int slot) {
-    const auto car = settings.slots.find(s.car.CARcode);
-    const std::string file = car != settings.slots.end() ? car->second[static_cast<std::size_t>(slot)] : std::string();
-    if (file.empty()) return refusal(noPresetNotice(slot, s.car.CARname));
+// A preset loaded under the preset load's rules, as a write command named "<command> <file>", with
+// every message collected for the notice: "XR GT: race.mrv loaded, 4 fields changed".
+KeyOutcome loadQuietly(EditorState& s, EditorView& view, PresetFiles& files, QuietDialogs& dialogs,
+                       const std::string& file, std::string_view command, std::string_view what) {
     const FilePath path = pathOfText(file);
     const std::string name = fileNameText(path);
-
     const QuietDialogs::Quiet quiet(dialogs);
     const FieldValues before = s.fields.DataValue;
     const PresetReading reading = readPreset(s, files, path);
     if (!reading.values) return refusal(name + ": " + reading.failure);
-    const bool loaded = loadValues(s, view, *reading.values, "Load", "Load " + name, reading.comment);
+    const bool loaded = loadValues(s, view, *reading.values, "Load", std::string(command) + " " + name, reading.comment);
     int changed = 0;
     for (int i = 0; i < fieldCountOf(s.car.CARindex); ++i)
         if (!(before[static_cast<std::size_t>(i)] == s.fields.DataValue[static_cast<std::size_t>(i)])) ++changed;
     if (!loaded) return refusal(name + ": " + joined(quiet.collected()));
-    KeyOutcome outcome{s.car.CARname + ": " + name + " loaded, " + fieldsChanged(changed), false};
+    KeyOutcome outcome{s.car.CARname + ": " + std::string(what) + name + " loaded, " + fieldsChanged(changed), false};
     if (!quiet.collected().empty()) {
         outcome.notice += ". " + joined(quiet.collected());
         outcome.refused = changed == 0;
     }
     return outcome;
+}
+
+KeyOutcome loadSlot(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
+                    QuietDialogs& dialogs, int slot) {
+    const auto car = settings.slots.find(s.car.CARcode);
+    const std::string file = car != settings.slots.end() ? car->second[static_cast<std::size_t>(slot)] : std::string();
+    if (file.empty()) return refusal(noPresetNotice(slot, s.car.CARname));
+    return loadQuietly(s, view, files, dialogs, file, "Load", "");
 }
 
 KeyOutcome takeBack(EditorState& s, EditorView& view, QuietDialogs& dialogs, bool redoKey) {
@@ -86,6 +93,23 @@ void QuietDialogs::message(std::string_view text, std::string_view title) {
 std::optional<FilePath> QuietDialogs::choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) {
     if (quiet_) return std::nullopt;
     return shown_.choosePresetFile(mode, setup);
+}
+
+std::optional<KeyOutcome> KeptSetups::carLoaded(EditorState& s, EditorView& view, PresetFiles& files,
+                                                const Settings& settings, QuietDialogs& dialogs) {
+    if (fieldCountOf(s.car.CARindex) == 0 || s.car.CARfound == 0 || s.link.LFSpid == 0) return std::nullopt;
+    const auto kept = settings.kept.find(s.car.CARcode);
+    if (kept == settings.kept.end()) return std::nullopt;
+    // Once per game process and car, whatever comes of it: a refused or failed keep is not tried again.
+    if (!tried_.insert(Tried{s.link.LFSpid, s.link.LFSstart, s.car.CARcode}).second) return std::nullopt;
+    const std::string name = fileNameText(pathOfText(kept->second));
+    const Comparison factory = [&] {
+        const QuietDialogs::Quiet quiet(dialogs);
+        return compareWithFactory(s);
+    }();
+    if (!factory.done() || !factory.rows.empty())
+        return refusal(s.car.CARname + ": " + name + " was not loaded: the car holds other values than the factory's");
+    return loadQuietly(s, view, files, dialogs, kept->second, "Keep", "kept setup ");
 }
 
 std::string noPresetNotice(int slot, std::string_view carName) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,27 @@ struct KeyOutcome {
 // The key's command. `dialogs` must be the dialogs `s` was made with.
 KeyOutcome runHotkey(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
                      QuietDialogs& dialogs, const KeyPress& press);
+
+// The setups kept per car: when a game process is seen with a car whose setup is kept and the car holds
+// exactly the factory values (a game just started), the kept preset is loaded once, as a write command
+// named "Keep <file>"; a car that holds anything else is left alone and the notice says so. Each game
+// process and car is tried once, whatever comes of it.
+class KeptSetups {
+public:
+    // After a load of the car from the game (a poll that found a car); nothing when there was nothing to
+    // do.
+    std::optional<KeyOutcome> carLoaded(EditorState& s, EditorView& view, PresetFiles& files,
+                                        const Settings& settings, QuietDialogs& dialogs);
+
+private:
+    struct Tried {
+        ProcessId process;
+        ProcessStart start;
+        std::string car;
+        auto operator<=>(const Tried&) const = default;
+    };
+    std::set<Tried> tried_;
+};
 
 // "No preset in slot 3 for the XR GT".
 std::string noPresetNotice(int slot, std::string_view carName);

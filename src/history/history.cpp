@@ -49,11 +49,14 @@ std::string showable(std::string_view text, std::size_t limit) {
     return out;
 }
 
-// A command as the reader takes it: a file name in "Load <name>" or "Save <name>" with a control
-// character in it (Windows allows DEL in file names), or with nothing at all, still reads back.
+// The commands that name a file: a preset loaded, saved or loaded as the setup kept for its car.
+constexpr std::string_view kFileCommands[] = {"Load ", "Save ", "Keep "};
+
+// A command as the reader takes it: a file name in "Load <name>", "Save <name>" or "Keep <name>" with a
+// control character in it (Windows allows DEL in file names), or with nothing at all, still reads back.
 std::string showableCommand(std::string_view command) {
     std::string out = showable(command, kHistoryMaxLineLength - kCommandKey.size());
-    for (std::string_view prefix : {std::string_view("Load "), std::string_view("Save ")})
+    for (std::string_view prefix : kFileCommands)
         if (out == prefix) out.append(kReplacement);
     return out;
 }
@@ -168,7 +171,7 @@ private:
 bool isHistoryCommand(std::string_view command) {
     if (!isShowableText(command) || command.size() > kHistoryMaxLineLength) return false;
     if (std::find(std::begin(kFixedCommands), std::end(kFixedCommands), command) != std::end(kFixedCommands)) return true;
-    for (std::string_view prefix : {std::string_view("Load "), std::string_view("Save ")})
+    for (std::string_view prefix : kFileCommands)
         if (command.size() > prefix.size() && command.substr(0, prefix.size()) == prefix) return true;
     return false;
 }

@@ -80,8 +80,8 @@ struct HistoryReading {
 };
 HistoryReading parseHistory(std::string_view text);
 
-// Whether the history knows this command: "Apply", "Load <file>", "Save <file>", "Default Selected Car",
-// "Default All Cars", "Undo", "Redo", "Restore".
+// Whether the history knows this command: "Apply", "Load <file>", "Save <file>", "Keep <file>",
+// "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore".
 bool isHistoryCommand(std::string_view command);
 
 using disk::FileIdentity;

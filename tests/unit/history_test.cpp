@@ -153,6 +153,8 @@ TEST(HistoryFormat, EveryCommandTheWriterWritesReadsBack) {
         {"Redo", "Redo"},
         {"Restore", "Restore"},
         {"Load race.mrv", "Load race.mrv"},
+        {"Keep xrg_race.mrv", "Keep xrg_race.mrv"},
+        {"Keep ", "Keep \xEF\xBF\xBD"},
         {"Save caf\xC3\xA9 \xE2\x86\x92 \xF0\x9F\x8F\x81.mrv", "Save caf\xC3\xA9 \xE2\x86\x92 \xF0\x9F\x8F\x81.mrv"},
         {"Load race\x7F.mrv", "Load race\xEF\xBF\xBD.mrv"},
         {"Save a\x01" "b\x1F.mrv", "Save a\xEF\xBF\xBD" "b\xEF\xBF\xBD.mrv"},

@@ -9,6 +9,8 @@
 #include "app/status_poll.h"
 #include "car_transfer_fixture.h"
 #include "cardata/undo.h"
+#include "factory/factory_values.h"
+#include "history/history.h"
 #include "support/field_indices.h"
 
 namespace morvaine {
@@ -168,6 +170,81 @@ TEST_F(HotkeysTest, MessagesOutsideAKeysCommandAreShownAsBoxes) {
     dialogs.message("Shown", "Title");
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].text, "Shown");
+}
+
+class KeptEntries final : public HistoryRecorder {
+public:
+    std::vector<HistoryEntry> entries;
+    void record(HistoryEntry entry) override { entries.push_back(std::move(entry)); }
+};
+
+// A game holding the factory XR GT (its fields and the car-type records as the game's facts give them).
+class KeptSetupsTest : public HotkeysTest {
+protected:
+    void SetUp() override {
+        testing::putFactoryCar(game, kCarXRG);
+        for (const testing::CarTypeValue& record : testing::kCarTypeValues) {
+            if (record.isByte) game.putBytes(record.address, {static_cast<std::uint8_t>(record.factory)});
+            else game.putFloat(record.address, record.factory);
+        }
+        game.loadCar("XRG");
+        state.car.CARindex = kCarXRG;
+        dataLOAD(state, view);
+        GetLFSstatus(state, view, view);
+        state.history = &kept;
+        presets.files[pathOfText("race.mrv")] = kHeavierXrg;
+        settings.kept["XRG"] = "race.mrv";
+        game.writes.clear();
+    }
+    std::optional<KeyOutcome> carLoaded() { return keeps.carLoaded(state, view, presets, settings, dialogs); }
+
+    KeptSetups keeps;
+    KeptEntries kept;
+};
+
+TEST_F(KeptSetupsTest, AFactoryCarGetsItsKeptSetupOnceForEachGameProcess) {
+    std::optional<KeyOutcome> outcome = carLoaded();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->refused);
+    EXPECT_EQ(outcome->notice.rfind("XR GT: kept setup race.mrv loaded, ", 0), 0u) << outcome->notice;
+    EXPECT_EQ(weight(), 1100.0f);
+    ASSERT_EQ(kept.entries.size(), 1u);
+    EXPECT_EQ(kept.entries[0].command, "Keep race.mrv");
+
+    // The same game again (the next poll, or the factory values put back by hand): nothing more.
+    DefCar_btn_Click(state, view);
+    game.writes.clear();
+    EXPECT_FALSE(carLoaded());
+    EXPECT_TRUE(game.writes.empty());
+
+    // The game started again, with its factory car: the setup is loaded into the new process.
+    game.started = 2000;
+    GetLFSstatus(state, view, view);
+    outcome = carLoaded();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->refused);
+    EXPECT_EQ(weight(), 1100.0f);
+    EXPECT_TRUE(boxes.messages.empty());
+}
+
+TEST_F(KeptSetupsTest, ACarThatHoldsOtherValuesIsLeftAloneAndNotTriedAgain) {
+    game.putFloat(testing::fieldAddress(kCarXRG, testing::kWeight), 1000.0f);
+    const auto before = game.memory;
+    std::optional<KeyOutcome> outcome = carLoaded();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->refused);
+    EXPECT_EQ(outcome->notice, "XR GT: race.mrv was not loaded: the car holds other values than the factory's");
+    EXPECT_FALSE(carLoaded());
+    EXPECT_TRUE(game.writes.empty());
+    EXPECT_EQ(game.memory, before);
+    EXPECT_TRUE(kept.entries.empty());
+
+    // Nor is a car without a kept setup touched.
+    settings.kept.clear();
+    game.started = 2000;
+    GetLFSstatus(state, view, view);
+    EXPECT_FALSE(carLoaded());
+    EXPECT_TRUE(boxes.messages.empty());
 }
 
 }  // namespace
