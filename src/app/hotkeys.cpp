@@ -1,5 +1,7 @@
 #include "app/hotkeys.h"
 
+#include <utility>
+
 #include "cardata/fields.h"
 #include "cardata/undo.h"
 #include "game/car_catalogue.h"
@@ -110,6 +112,54 @@ std::optional<KeyOutcome> KeptSetups::carLoaded(EditorState& s, EditorView& view
     if (!factory.done() || !factory.rows.empty())
         return refusal(s.car.CARname + ": " + name + " was not loaded: the car holds other values than the factory's");
     return loadQuietly(s, view, files, dialogs, kept->second, "Keep", "kept setup ");
+}
+
+std::vector<int> HotkeyBindings::bind(HotkeyPort& port, const Settings& settings) {
+    release(port);
+    std::vector<int> refused;
+    for (int action = 0; action < kHotkeyActions; ++action) {
+        const Hotkey& key = settings.keys[static_cast<std::size_t>(action)];
+        if (!key.bound()) continue;
+        if (isHotkey(key) && port.registerKey(action, key)) held_[static_cast<std::size_t>(action)] = true;
+        else refused.push_back(action);
+    }
+    return refused;
+}
+
+void HotkeyBindings::release(HotkeyPort& port) {
+    for (int action = 0; action < kHotkeyActions; ++action) {
+        if (std::exchange(held_[static_cast<std::size_t>(action)], false)) port.unregisterKey(action);
+    }
+}
+
+namespace {
+constexpr std::uint16_t kControlShift = 0x01, kControlCtrl = 0x02, kControlAlt = 0x04;
+}  // namespace
+
+Hotkey hotkeyOfControl(std::uint16_t value) {
+    const std::uint16_t flags = value >> 8;
+    std::uint32_t modifiers = 0;
+    if (flags & kControlShift) modifiers |= kModShift;
+    if (flags & kControlCtrl) modifiers |= kModControl;
+    if (flags & kControlAlt) modifiers |= kModAlt;
+    return Hotkey{modifiers, static_cast<std::uint32_t>(value & 0xFF)};
+}
+
+std::uint16_t controlValueOf(const Hotkey& key) {
+    std::uint16_t flags = 0;
+    if (key.modifiers & kModShift) flags |= kControlShift;
+    if (key.modifiers & kModControl) flags |= kControlCtrl;
+    if (key.modifiers & kModAlt) flags |= kControlAlt;
+    return static_cast<std::uint16_t>((flags << 8) | (key.key & 0xFF));
+}
+
+std::string hotkeyText(const Hotkey& key, std::string_view keyName) {
+    std::string text;
+    if (key.modifiers & kModControl) text += "Ctrl+";
+    if (key.modifiers & kModAlt) text += "Alt+";
+    if (key.modifiers & kModShift) text += "Shift+";
+    if (key.modifiers & kModWin) text += "Win+";
+    return text + std::string(keyName);
 }
 
 std::string noPresetNotice(int slot, std::string_view carName) {

@@ -6,6 +6,7 @@
 // no other command, page build or dialog is under way; otherwise it writes nothing and the notice says why.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -93,6 +94,40 @@ private:
     };
     std::set<Tried> tried_;
 };
+
+// The system's hotkeys: a key registered here reaches the program whichever window is in front, and is
+// taken from every other program, the game included, for as long as it is registered.
+class HotkeyPort {
+public:
+    virtual ~HotkeyPort() = default;
+    // False when the key cannot be registered: another program holds it, or the system refuses it.
+    virtual bool registerKey(int action, const Hotkey& key) = 0;
+    virtual void unregisterKey(int action) = 0;
+};
+
+// The keys the settings bind, as registered: a key another program holds stays off, and the window says
+// which. Before a restart as administrator the keys are let go (the new instance registers them) and taken
+// again when the restart does not happen.
+class HotkeyBindings {
+public:
+    // Lets go of every key held, then registers each one the settings bind; the actions whose key could
+    // not be registered.
+    std::vector<int> bind(HotkeyPort& port, const Settings& settings);
+    void release(HotkeyPort& port);
+    bool holds(int action) const { return held_.at(static_cast<std::size_t>(action)); }
+
+private:
+    std::array<bool, kHotkeyActions> held_{};
+};
+
+// The standard hot-key control's value (the virtual key in the low byte, its flags in the high byte:
+// Shift 0x01, Ctrl 0x02, Alt 0x04, an extended key 0x08) as RegisterHotKey takes it, and back. The
+// control's Shift and Alt are RegisterHotKey's Alt and Shift the other way round; it has no Win.
+Hotkey hotkeyOfControl(std::uint16_t value);
+std::uint16_t controlValueOf(const Hotkey& key);
+
+// "Ctrl+Shift+F1": a key as a player reads it; `keyName` is the system's name of the key alone.
+std::string hotkeyText(const Hotkey& key, std::string_view keyName);
 
 // "No preset in slot 3 for the XR GT".
 std::string noPresetNotice(int slot, std::string_view carName);

@@ -17,6 +17,9 @@ namespace morvaine {
 namespace {
 
 using testing::factoryLike;
+
+// Modifier bits as RegisterHotKey numbers them, written out here.
+constexpr std::uint32_t kAlt = 1, kCtrl = 2, kShift = 4;
 using testing::putCar;
 
 // The XR GT the game holds here (factoryLike() with EnginePos F/R 1.1714, as the editor shows it) with
@@ -170,6 +173,75 @@ TEST_F(HotkeysTest, MessagesOutsideAKeysCommandAreShownAsBoxes) {
     dialogs.message("Shown", "Title");
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].text, "Shown");
+}
+
+// The system's hotkeys as a fake: the keys another program holds cannot be registered.
+class FakeHotkeys final : public HotkeyPort {
+public:
+    std::vector<Hotkey> heldElsewhere;
+    std::map<int, Hotkey> registered;
+    bool registerKey(int action, const Hotkey& key) override {
+        for (const Hotkey& other : heldElsewhere)
+            if (other == key) return false;
+        for (const auto& [a, k] : registered)
+            if (k == key) return false;
+        registered[action] = key;
+        return true;
+    }
+    void unregisterKey(int action) override { registered.erase(action); }
+};
+
+TEST(HotkeyBindings, AKeyAnotherProgramHoldsStaysOffAndEveryKeyIsLetGoAndTakenAgain) {
+    Settings settings;
+    settings.keys[0] = {kCtrl | kAlt, '1'};
+    settings.keys[2] = {kCtrl | kAlt, '3'};
+    settings.keys[kUndoAction] = {kCtrl | kShift, 'Z'};
+    FakeHotkeys port;
+    port.heldElsewhere.push_back({kCtrl | kAlt, '3'});
+    HotkeyBindings bindings;
+
+    EXPECT_EQ(bindings.bind(port, settings), std::vector<int>{2});
+    EXPECT_EQ(port.registered.size(), 2u);
+    EXPECT_TRUE(bindings.holds(0));
+    EXPECT_FALSE(bindings.holds(2));
+    EXPECT_TRUE(bindings.holds(kUndoAction));
+
+    // Before a restart as administrator: every key let go, so that the new instance can take them.
+    bindings.release(port);
+    EXPECT_TRUE(port.registered.empty());
+    EXPECT_FALSE(bindings.holds(0));
+    // The restart did not happen: taken again. A binding changed meanwhile is bound anew, not twice.
+    settings.keys[0] = {kCtrl | kAlt, '9'};
+    port.heldElsewhere.clear();
+    EXPECT_TRUE(bindings.bind(port, settings).empty());
+    EXPECT_EQ(port.registered.size(), 3u);
+    EXPECT_EQ(port.registered[0], (Hotkey{kCtrl | kAlt, '9'}));
+    EXPECT_TRUE(bindings.bind(port, settings).empty());
+    EXPECT_EQ(port.registered.size(), 3u);
+}
+
+// The hot-key control numbers Shift 0x01 and Alt 0x04 in its high byte; RegisterHotKey Alt 1 and Shift 4.
+TEST(HotkeyBindings, TheHotKeyControlsShiftAndAltAreRegisterHotKeysAltAndShift) {
+    struct Case { std::uint16_t control; Hotkey key; };
+    const Case cases[] = {
+        {0x0170, {kShift, 0x70}},                  // Shift+F1
+        {0x0441, {kAlt, 'A'}},                     // Alt+A
+        {0x0631, {kCtrl | kAlt, '1'}},             // Ctrl+Alt+1
+        {0x0759, {kCtrl | kAlt | kShift, 'Y'}},    // Ctrl+Alt+Shift+Y
+        {0x0031, {0, '1'}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hotkeyOfControl(c.control), c.key) << std::hex << c.control;
+        EXPECT_EQ(controlValueOf(c.key), c.control) << std::hex << c.control;
+    }
+    // An extended key (the arrows, Insert, ...) is the same key to RegisterHotKey.
+    EXPECT_EQ(hotkeyOfControl(0x0A25), (Hotkey{kCtrl, 0x25}));  // Ctrl+Left
+}
+
+TEST(HotkeyBindings, AKeyReadsAsAPlayerWritesIt) {
+    EXPECT_EQ(hotkeyText({kCtrl | kShift, 0x70}, "F1"), "Ctrl+Shift+F1");
+    EXPECT_EQ(hotkeyText({kAlt | kCtrl | kShift | 8, '1'}, "1"), "Ctrl+Alt+Shift+Win+1");
+    EXPECT_EQ(hotkeyText({0, 0x7A}, "F11"), "F11");
 }
 
 class KeptEntries final : public HistoryRecorder {
