@@ -1,5 +1,6 @@
 #include "app/hotkeys.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cardata/fields.h"
@@ -60,8 +61,9 @@ KeyOutcome loadQuietly(EditorState& s, EditorView& view, PresetFiles& files, Qui
 
 KeyOutcome loadSlot(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
                     QuietDialogs& dialogs, int slot) {
-    const auto car = settings.slots.find(s.car.CARcode);
-    const std::string file = car != settings.slots.end() ? car->second[static_cast<std::size_t>(slot)] : std::string();
+    const int car = settingsCar(s.car.CARcode);
+    const std::string file = car >= 0 ? settings.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(slot)]
+                                      : std::string();
     if (file.empty()) return refusal(noPresetNotice(slot, s.car.CARname));
     return loadQuietly(s, view, files, dialogs, file, "Load", "");
 }
@@ -100,18 +102,21 @@ std::optional<FilePath> QuietDialogs::choosePresetFile(FileDialogMode mode, cons
 std::optional<KeyOutcome> KeptSetups::carLoaded(EditorState& s, EditorView& view, PresetFiles& files,
                                                 const Settings& settings, QuietDialogs& dialogs) {
     if (fieldCountOf(s.car.CARindex) == 0 || s.car.CARfound == 0 || s.link.LFSpid == 0) return std::nullopt;
-    const auto kept = settings.kept.find(s.car.CARcode);
-    if (kept == settings.kept.end()) return std::nullopt;
+    const int car = settingsCar(s.car.CARcode);
+    if (car < 0 || settings.kept[static_cast<std::size_t>(car)].empty()) return std::nullopt;
+    const std::string& kept = settings.kept[static_cast<std::size_t>(car)];
     // Once per game process and car, whatever comes of it: a refused or failed keep is not tried again.
-    if (!tried_.insert(Tried{s.link.LFSpid, s.link.LFSstart, s.car.CARcode}).second) return std::nullopt;
-    const std::string name = fileNameText(pathOfText(kept->second));
+    const Tried now{s.link.LFSpid, s.link.LFSstart, car};
+    if (std::find(tried_.begin(), tried_.end(), now) != tried_.end()) return std::nullopt;
+    tried_.push_back(now);
+    const std::string name = fileNameText(pathOfText(kept));
     const Comparison factory = [&] {
         const QuietDialogs::Quiet quiet(dialogs);
         return compareWithFactory(s);
     }();
     if (!factory.done() || !factory.rows.empty())
         return refusal(s.car.CARname + ": " + name + " was not loaded: the car holds other values than the factory's");
-    return loadQuietly(s, view, files, dialogs, kept->second, "Keep", "kept setup ");
+    return loadQuietly(s, view, files, dialogs, kept, "Keep", "kept setup ");
 }
 
 std::vector<int> HotkeyBindings::bind(HotkeyPort& port, const Settings& settings) {

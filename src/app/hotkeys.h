@@ -8,7 +8,6 @@
 
 #include <array>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,10 +88,10 @@ private:
     struct Tried {
         ProcessId process;
         ProcessStart start;
-        std::string car;
-        auto operator<=>(const Tried&) const = default;
+        int car;
+        bool operator==(const Tried&) const = default;
     };
-    std::set<Tried> tried_;
+    std::vector<Tried> tried_;
 };
 
 // The system's hotkeys: a key registered here reaches the program whichever window is in front, and is

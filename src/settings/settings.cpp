@@ -1,6 +1,8 @@
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -86,17 +88,21 @@ bool takeLine(std::string_view line, Settings& settings) {
     if (word == "slot") {
         const std::vector<std::string_view> parts = split(rest, 3);
         int slot = 0;
-        if (parts.size() != 3 || !slotNumber(parts[0], slot) || !isSettingsCar(parts[1]) || !isSettingsPath(parts[2]))
-            return false;
-        std::string& file = settings.slots[std::string(parts[1])][static_cast<std::size_t>(slot)];
+        if (parts.size() != 3 || !slotNumber(parts[0], slot) || !isSettingsPath(parts[2])) return false;
+        const int car = settingsCar(parts[1]);
+        if (car < 0) return false;
+        std::string& file = settings.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(slot)];
         if (!file.empty()) return false;
         file = parts[2];
         return true;
     }
     if (word == "keep") {
         const std::vector<std::string_view> parts = split(rest, 2);
-        if (parts.size() != 2 || !isSettingsCar(parts[0]) || !isSettingsPath(parts[1])) return false;
-        return settings.kept.emplace(std::string(parts[0]), std::string(parts[1])).second;
+        if (parts.size() != 2 || !isSettingsPath(parts[1])) return false;
+        const int car = settingsCar(parts[0]);
+        if (car < 0 || !settings.kept[static_cast<std::size_t>(car)].empty()) return false;
+        settings.kept[static_cast<std::size_t>(car)] = parts[1];
+        return true;
     }
     if (word == "window") {
         const std::vector<std::string_view> parts = split(rest, 2);
@@ -116,7 +122,12 @@ FilePath settingsFile(const FilePath& folder) { return inFolder(folder, kSetting
 
 bool isHotkey(const Hotkey& key) { return key.key >= 1 && key.key <= 254 && (key.modifiers & ~kAllModifiers) == 0; }
 
-bool isSettingsCar(std::string_view carCode) { return carOfCode(carCode) != 0; }
+int settingsCar(std::string_view carCode) { return carOfCode(carCode) - 1; }
+
+std::string_view settingsCarCode(int car) {
+    static constexpr std::string_view kCodes[kSettingsCars] = {"XFG", "XRG", "XRT"};
+    return car >= 0 && car < kSettingsCars ? kCodes[car] : std::string_view();
+}
 
 bool isSettingsPath(std::string_view path) {
     // The longest line: "slot 9 XRG " before the path.
@@ -140,30 +151,39 @@ SettingsReading parseSettings(std::string_view text) {
 
 std::string formatSettings(const Settings& settings) {
     std::string out;
-    auto line = [&out](const std::string& text) {
-        if (text.size() > kSettingsMaxLineLength) return;
-        out += text;
+    // One line of words; a line the reader would not take whole is left out.
+    auto line = [&out](std::initializer_list<std::string_view> words) {
+        std::size_t size = 0;
+        for (std::string_view w : words) size += w.size() + 1;
+        if (size > kSettingsMaxLineLength + 1) return;
+        bool first = true;
+        for (std::string_view w : words) {
+            if (!std::exchange(first, false)) out += ' ';
+            out += w;
+        }
         out += kLineEnd;
     };
-    line(std::string(kSettingsFirstLine));
-    Settings written;  // what the lines so far hold: a key is written for its first action only
+    line({kSettingsFirstLine});
+    // A key is written for its first action only.
+    std::array<Hotkey, kHotkeyActions> written{};
     for (int action = 0; action < kHotkeyActions; ++action) {
         const Hotkey& key = settings.keys[static_cast<std::size_t>(action)];
-        if (!isHotkey(key) || keyTaken(written, key)) continue;
-        written.keys[static_cast<std::size_t>(action)] = key;
-        line("key " + actionName(action) + " " + std::to_string(key.modifiers) + " " + std::to_string(key.key));
+        if (!isHotkey(key) || std::find(written.begin(), written.end(), key) != written.end()) continue;
+        written[static_cast<std::size_t>(action)] = key;
+        line({"key", actionName(action), std::to_string(key.modifiers), std::to_string(key.key)});
     }
-    for (const auto& [car, files] : settings.slots) {
-        if (!isSettingsCar(car)) continue;
+    for (int car = 0; car < kSettingsCars; ++car) {
         for (int slot = 0; slot < kPresetSlots; ++slot) {
-            const std::string& file = files[static_cast<std::size_t>(slot)];
-            if (isSettingsPath(file)) line("slot " + std::to_string(slot + 1) + " " + car + " " + file);
+            const std::string& file = settings.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(slot)];
+            if (isSettingsPath(file)) line({"slot", std::to_string(slot + 1), settingsCarCode(car), file});
         }
     }
-    for (const auto& [car, file] : settings.kept)
-        if (isSettingsCar(car) && isSettingsPath(file)) line("keep " + car + " " + file);
+    for (int car = 0; car < kSettingsCars; ++car) {
+        const std::string& file = settings.kept[static_cast<std::size_t>(car)];
+        if (isSettingsPath(file)) line({"keep", settingsCarCode(car), file});
+    }
     if (settings.window && isWindowCoordinate(settings.window->left) && isWindowCoordinate(settings.window->top))
-        line("window " + std::to_string(settings.window->left) + " " + std::to_string(settings.window->top));
+        line({"window", std::to_string(settings.window->left), std::to_string(settings.window->top)});
     return out;
 }
 

@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,20 +61,24 @@ struct WindowPlace {
     bool operator==(const WindowPlace&) const = default;
 };
 
+// The cars that settings are kept for: the editable ones, XFG, XRG and XRT.
+inline constexpr int kSettingsCars = 3;
+// A car code's place in the settings' tables (0 XFG, 1 XRG, 2 XRT); -1 for a car that cannot be edited.
+int settingsCar(std::string_view carCode);
+std::string_view settingsCarCode(int car);
+
 struct Settings {
     std::array<Hotkey, kHotkeyActions> keys{};
-    // By car code ("XRG"): each slot's preset file, empty for none.
-    std::map<std::string, std::array<std::string, kPresetSlots>, std::less<>> slots;
-    // By car code: the preset file kept for that car.
-    std::map<std::string, std::string, std::less<>> kept;
+    // By car (settingsCar): each slot's preset file, empty for none.
+    std::array<std::array<std::string, kPresetSlots>, kSettingsCars> slots;
+    // By car: the preset file kept for that car, empty for none.
+    std::array<std::string, kSettingsCars> kept;
     std::optional<WindowPlace> window;
     bool operator==(const Settings&) const = default;
 };
 
-// What a line may hold: a key with no other modifiers, a code of an editable car, a file path that is
-// showable text and fits a line.
+// What a line may hold: a key with no other modifiers, a file path that is showable text and fits a line.
 bool isHotkey(const Hotkey& key);
-bool isSettingsCar(std::string_view carCode);
 bool isSettingsPath(std::string_view path);
 
 struct SettingsReading {

@@ -18,6 +18,10 @@ namespace {
 
 using testing::factoryLike;
 
+// The cars' places in the settings.
+const std::size_t xrg = static_cast<std::size_t>(settingsCar("XRG"));
+const std::size_t xrt = static_cast<std::size_t>(settingsCar("XRT"));
+
 // Modifier bits as RegisterHotKey numbers them, written out here.
 constexpr std::uint32_t kAlt = 1, kCtrl = 2, kShift = 4;
 using testing::putCar;
@@ -53,19 +57,19 @@ protected:
 
     void SetUp() override {
         for (std::int16_t car : {kCarXFG, kCarXRT}) putCar(game, car, factoryLike(car));
-        testing::Raw xrg = factoryLike(kCarXRG);
-        xrg[testing::kEnginePosX] = 1.1714f;
-        putCar(game, kCarXRG, xrg);
+        testing::Raw xrgValues = factoryLike(kCarXRG);
+        xrgValues[testing::kEnginePosX] = 1.1714f;
+        putCar(game, kCarXRG, xrgValues);
         game.loadCar("XRG");
         state.car.CARindex = kCarXRG;
         dataLOAD(state, view);
         GetLFSstatus(state, view, view);
         presets.files[pathOfText("race.mrv")] = kHeavierXrg;
         presets.files[pathOfText("turbo.mrv")] = kXrtPreset;
-        settings.slots["XRG"][0] = "race.mrv";
-        settings.slots["XRG"][1] = "turbo.mrv";
-        settings.slots["XRG"][3] = "missing.mrv";
-        settings.slots["XRT"][2] = "turbo.mrv";
+        settings.slots[xrg][0] = "race.mrv";
+        settings.slots[xrg][1] = "turbo.mrv";
+        settings.slots[xrg][3] = "missing.mrv";
+        settings.slots[xrt][2] = "turbo.mrv";
         game.writes.clear();
     }
 
@@ -122,7 +126,7 @@ TEST_F(HotkeysTest, AKeyThatMayNotWriteSaysWhyAndWritesNothing) {
         {"another command under way", [] {}, 0, true, false, "Morvaine is busy: the key was not taken"},
         {"edits waiting for Apply", [] {}, 0, false, true, "Edits wait for Apply in Morvaine"},
         {"an empty slot", [] {}, 2, false, false, "No preset in slot 3 for the XR GT"},
-        {"a slot with a preset for another car only", [this] { settings.slots.erase("XRG"); }, 2, false, false,
+        {"a slot with a preset for another car only", [this] { settings.slots[xrg] = {}; }, 2, false, false,
          "No preset in slot 3 for the XR GT"},
         {"the game restarted", [this] { game.started = 2000; }, 0, false, false,
          "The game has been closed or restarted since Morvaine loaded its car"},
@@ -265,7 +269,7 @@ protected:
         GetLFSstatus(state, view, view);
         state.history = &kept;
         presets.files[pathOfText("race.mrv")] = kHeavierXrg;
-        settings.kept["XRG"] = "race.mrv";
+        settings.kept[xrg] = "race.mrv";
         game.writes.clear();
     }
     std::optional<KeyOutcome> carLoaded() { return keeps.carLoaded(state, view, presets, settings, dialogs); }
@@ -312,7 +316,7 @@ TEST_F(KeptSetupsTest, ACarThatHoldsOtherValuesIsLeftAloneAndNotTriedAgain) {
     EXPECT_TRUE(kept.entries.empty());
 
     // Nor is a car without a kept setup touched.
-    settings.kept.clear();
+    settings.kept = {};
     game.started = 2000;
     GetLFSstatus(state, view, view);
     EXPECT_FALSE(carLoaded());

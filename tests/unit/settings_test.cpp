@@ -15,6 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The cars' places in the settings.
+const std::size_t xfg = static_cast<std::size_t>(settingsCar("XFG"));
+const std::size_t xrg = static_cast<std::size_t>(settingsCar("XRG"));
+const std::size_t xrt = static_cast<std::size_t>(settingsCar("XRT"));
+
 // Virtual-key codes and modifier bits as Windows numbers them, written out here.
 constexpr std::uint32_t kVkF1 = 0x70;
 constexpr std::uint32_t kVkZ = 0x5A;
@@ -54,9 +59,9 @@ TEST(SettingsFile, ReadsEveryLineItCanAndSkipsTheRest) {
     expected.keys[0] = {kCtrl | kShift, kVkF1};
     expected.keys[kUndoAction] = {kAlt | kCtrl, kVkZ};
     expected.keys[kRedoAction] = {kCtrl, kVkY};
-    expected.slots["XRG"][0] = "C:\\LFS\\Presets\\xrg_race.mrv";
-    expected.slots["XRT"][1] = "C:\\My Presets\\xrt race.mrv";
-    expected.kept["XFG"] = "C:\\LFS\\Presets\\xfg.mrv";
+    expected.slots[xrg][0] = "C:\\LFS\\Presets\\xrg_race.mrv";
+    expected.slots[xrt][1] = "C:\\My Presets\\xrt race.mrv";
+    expected.kept[xfg] = "C:\\LFS\\Presets\\xfg.mrv";
     expected.window = WindowPlace{-1200, 80};
     EXPECT_EQ(reading.settings, expected);
     EXPECT_EQ(reading.skipped, 16u);
@@ -67,11 +72,10 @@ TEST(SettingsFile, WritesWhatItReadsBackAndLeavesOutWhatNoLineCouldHold) {
     settings.keys[8] = {kAlt, '9'};
     settings.keys[kRedoAction] = {kAlt, '9'};       // bound twice: the first action keeps it
     settings.keys[kUndoAction] = {kCtrl, 0x100};   // no such key
-    settings.slots["XRG"][4] = "C:\\P\\five.mrv";
-    settings.slots["XRG"][5] = "";
-    settings.slots["ABC"][0] = "C:\\P\\none.mrv";  // no car of the editor
-    settings.kept["XRT"] = "C:\\P\\kept.mrv";
-    settings.kept["XRG"] = "line\r\nbreak.mrv";
+    settings.slots[xrg][4] = "C:\\P\\five.mrv";
+    settings.slots[xrg][5] = "";
+    settings.kept[xrt] = "C:\\P\\kept.mrv";
+    settings.kept[xrg] = "line\r\nbreak.mrv";
     settings.window = WindowPlace{-5, 7};
 
     const std::string text = formatSettings(settings);
@@ -119,7 +123,7 @@ TEST_F(SettingsStoreTest, TwoCopiesChangingInTurnKeepEachOthersChanges) {
               SettingsSave::Saved);
     Settings afterB;
     EXPECT_EQ(changeSettings(otherCopy, folder.native(),
-                             [](Settings& s) { s.kept["XRG"] = "C:\\P\\race.mrv"; }, &afterB),
+                             [](Settings& s) { s.kept[xrg] = "C:\\P\\race.mrv"; }, &afterB),
               SettingsSave::Saved);
 
     EXPECT_EQ(fileText(),

@@ -86,7 +86,8 @@ struct ShippedProgram::Twin {
     win::MainWindow window{state, files, {}};
 };
 
-ShippedProgram::ShippedProgram() : twin_(std::make_unique<Twin>()) {
+ShippedProgram::ShippedProgram(const std::function<void(const std::filesystem::path& folder)>& prepare)
+    : twin_(std::make_unique<Twin>()) {
     if (!twin_->window.create(GetModuleHandleW(nullptr), false, false))
         throw std::runtime_error("cannot build the twin of the program's window");
 
@@ -96,6 +97,7 @@ ShippedProgram::ShippedProgram() : twin_(std::make_unique<Twin>()) {
     std::filesystem::create_directories(presetsFolder());
     const auto program = folder_ / "morvaine.exe";
     std::filesystem::copy_file(std::filesystem::path(programFolder()) / "morvaine.exe", program);
+    if (prepare) prepare(folder_);
 
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
     STARTUPINFOW startup{};

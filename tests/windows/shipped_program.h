@@ -26,7 +26,8 @@ public:
 
     // Copies the program and starts it; returns once its main window exists and its loop idles. Throws
     // std::runtime_error when it does not come up.
-    ShippedProgram();
+    // `prepare` may put files into the program's folder before it starts (a settings file, presets).
+    explicit ShippedProgram(const std::function<void(const std::filesystem::path& folder)>& prepare = {});
     // Ends it if it still runs and removes its folder.
     ~ShippedProgram();
     ShippedProgram(const ShippedProgram&) = delete;

@@ -200,4 +200,60 @@ TEST(ShippedProgram, FollowsTheUsersDecimalSeparator) {
 }
 
 }  // namespace
+// A player racing: a key bound to a preset slot, pressed while the game has the focus, loads the slot's
+// preset into the game; the notice shows over the game, and the game keeps the focus.
+TEST(ShippedProgram, AHotkeyLoadsTheSlotsPresetWhileTheGameKeepsTheFocus) {
+    StandinProcess game("--car XRG");
+    std::vector<std::string> preset;
+    {
+        ShippedProgram first;
+        ASSERT_NO_FATAL_FAILURE(waitForCar(first, "XRG"));
+        preset = savePreset(first, "race.mrv");
+        ASSERT_EQ(preset.size(), 4u + kFieldCount + 1u);
+        EXPECT_EQ(first.close(), 0u);
+    }
+    preset[4 + kWeight] = "15.5";
+    // Ctrl+Shift+F9 (modifiers Ctrl 2 + Shift 4, virtual key 0x78) for slot 1, which holds race.mrv on the XR GT.
+    ShippedProgram program([&](const std::filesystem::path& folder) {
+        std::ofstream out(folder / "Presets" / "race.mrv", std::ios::binary);
+        for (const std::string& line : preset) out << line << "\r\n";
+        std::ofstream settings(folder / "settings.txt", std::ios::binary);
+        settings << "Morvaine settings\r\nkey 1 6 120\r\nslot 1 XRG "
+                 << reinterpret_cast<const char*>((folder / "Presets" / "race.mrv").u8string().c_str()) << "\r\n";
+    });
+    ASSERT_NO_FATAL_FAILURE(waitForCar(program, "XRG"));
+
+    SetForegroundWindow(game.window());
+    ASSERT_TRUE(ShippedProgram::waitFor([&] { return GetForegroundWindow() == game.window(); }));
+    auto key = [](WORD vk, bool down) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &input, sizeof input);
+    };
+    key(VK_CONTROL, true);
+    key(VK_SHIFT, true);
+    key(VK_F9, true);
+    key(VK_F9, false);
+    key(VK_SHIFT, false);
+    key(VK_CONTROL, false);
+
+    const std::uint32_t weight = facts::fieldAddress(facts::kXRG, kWeight);
+    EXPECT_TRUE(ShippedProgram::waitFor([&] { return game.readFloat(weight) == 15.5f; }))
+        << game.readFloat(weight);
+    HWND notice = nullptr;
+    EXPECT_TRUE(ShippedProgram::waitFor([&] {
+        notice = FindWindowW(L"MorvaineNotice", nullptr);
+        return notice && IsWindowVisible(notice);
+    }));
+    wchar_t said[256] = {};
+    if (notice) GetWindowTextW(notice, said, 256);
+    EXPECT_EQ(std::wstring(said).rfind(L"XR GT: race.mrv loaded, ", 0), 0u) << std::filesystem::path(said);
+    EXPECT_EQ(GetForegroundWindow(), game.window());
+    EXPECT_EQ(program.dialog(), nullptr);  // no message box came up
+    EXPECT_EQ(program.close(), 0u);
+}
+
 }  // namespace morvaine

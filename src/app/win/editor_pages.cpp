@@ -29,12 +29,12 @@ HINSTANCE EditorPages::instance() const {
     return any ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(any, GWLP_HINSTANCE)) : GetModuleHandleW(nullptr);
 }
 
-// Page k in view with its button marked, as a page button shows it, without the reload. The first page is
-// left as it is beneath another: every load shows it there, and hiding it only to show it again would
-// paint the window twice.
-void EditorPages::selectPage(int k) {
+// Page k in view with its button marked, as a page button shows it, without the reload. Before a reload
+// the first page may stay as it is beneath another: the load shows it there, and hiding it only to show it
+// again would paint the window twice.
+void EditorPages::selectPage(int k, bool firstStays) {
     for (int i = 0; i < kPageCount; ++i) {
-        if (i != k && i != 0) setPageVisible(i, false);
+        if (i != k && !(i == 0 && firstStays)) setPageVisible(i, false);
         // Only a button whose mark changes is painted again.
         const bool selected = i == k;
         if (std::exchange(pageSelected_[static_cast<std::size_t>(i)], selected) != selected)

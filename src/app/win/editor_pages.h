@@ -71,8 +71,9 @@ public:
         notifiedList_ = outer;
     }
 
-    // Page k alone in view with its button marked, as a page button shows it, without the reload.
-    void selectPage(int k);
+    // Page k alone in view with its button marked, as a page button shows it, without the reload; with
+    // `firstStays`, the first page is left shown beneath it (the reload that follows shows it there).
+    void selectPage(int k, bool firstStays = false);
     // The highest visible page is the one seen; -1 when none is.
     int pageInView() const;
     COLORREF pageButtonColour(int k) const;

@@ -91,6 +91,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return onCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
+    case WM_HOTKEY: onHotkey(wParam); return 0;
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
@@ -114,6 +115,7 @@ bool MainWindow::onCreate() {
     if (!createControls(-1)) return false;
     setZOrder();
     Form_Load();
+    bindHotkeys();
     return true;
 }
 
@@ -247,8 +249,9 @@ void MainWindow::FormSETUP() {
 }
 
 void MainWindow::onDestroy() {
-    // Form_Unload: nothing is saved and nothing is written to the game.
+    // Form_Unload: nothing is saved and nothing is written to the game. The keys go back to the system.
     KillTimer(hwnd_, kPollTimerId);
+    releaseHotkeys();
     if (quitOnClose_) PostQuitMessage(0);
 }
 
@@ -267,8 +270,11 @@ void MainWindow::poll() {
     // A modal message box inside a load (or inside a user's command) lets ticks through; a poll then
     // would run in the middle of the other work, so the tick is dropped and the next one polls.
     if (busy_ || handingOver_) return;
-    BusyScope busy(*this, BusyScope::Kind::Reads);
-    if (GetLFSstatus(state_, strip_, pages_)) putHandoverBack();
+    {
+        BusyScope busy(*this, BusyScope::Kind::Reads);
+        if (GetLFSstatus(state_, strip_, pages_)) putHandoverBack();
+    }
+    keepSetup();
 }
 
 void MainWindow::onCommand(HWND from, int code) {
@@ -322,7 +328,7 @@ std::span<const MainWindow::ButtonCommand> MainWindow::buttonCommands() {
 
 void MainWindow::FRAME_cmd_Click(int k) {
     BusyScope busy(*this, BusyScope::Kind::Reads);
-    pages_.selectPage(k);
+    pages_.selectPage(k, true);
     reloadUnlessRefused(state_, pages_);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/handover.h"
+#include "app/hotkeys.h"
 #include "app/restart_elevated.h"
 #include "app/status_poll.h"
 #include "app/win/accessible_object.h"
@@ -30,6 +31,7 @@
 #include "app/win/gdi_handles.h"
 #include "app/win/history_window.h"
 #include "app/win/layout.h"
+#include "app/win/notice_window.h"
 #include "app/win/panel_control.h"
 #include "app/win/picture_control.h"
 #include "app/win/status_strip_view.h"
@@ -38,7 +40,9 @@
 #include "cardata/editor_view.h"
 #include "factory/factory_marks.h"
 #include "history/history.h"
+#include "platform/win32_hotkeys.h"
 #include "presets/preset_file.h"
+#include "settings/settings.h"
 
 namespace morvaine::win {
 
@@ -73,6 +77,14 @@ public:
     // The hand-over this instance waits for the new one to take, if any; how long it waits (tests shorten it).
     const std::optional<FilePath>& handoverOnItsWay() const { return handingOver_; }
     void setHandoverWait(int ms) { handoverWaitMs_ = ms; }
+
+    // Hotkeys, their notice and the kept setups (main_window_hotkeys.cpp), from the settings file in
+    // `programFolder` read through `settingsFiles`. `dialogs` must be the dialogs the state was made with
+    // (and the history's): a key's command keeps them quiet. Call before create; without it no key is bound.
+    void setHotkeys(QuietDialogs* dialogs, HistoryFiles* settingsFiles, FilePath programFolder);
+    const NoticeWindow& notice() const { return notice_; }
+    // The actions whose keys another program holds: they stay off.
+    const std::vector<int>& keysNotBound() const { return keysNotBound_; }
 
     // The owned windows, open or not.
     const CompareWindow& compareWindow() const { return compare_; }
@@ -151,6 +163,13 @@ private:
     void RestartElevated_btn_Click();
     void putHandoverBack();
     void watchHandedOver();
+
+    // Hotkeys (main_window_hotkeys.cpp).
+    void bindHotkeys();
+    void releaseHotkeys();
+    void onHotkey(WPARAM id);
+    void keepSetup();
+    void tell(const KeyOutcome& outcome);
 
     // The compare and history windows (main_window_companions.cpp).
     void ComparePreset_btn_Click();
@@ -234,6 +253,16 @@ private:
     int handoverWaitMs_ = kHandoverWaitMs;
     CompareWindow compare_;
     HistoryWindow historyWindow_;
+
+    QuietDialogs* quietDialogs_ = nullptr;
+    HistoryFiles* settingsFiles_ = nullptr;
+    FilePath programFolder_;
+    Settings settings_;
+    Win32HotkeyPort hotkeyPort_;
+    HotkeyBindings bindings_;
+    std::vector<int> keysNotBound_;
+    NoticeWindow notice_;
+    KeptSetups keptSetups_;
     // What the open windows were last filled for: the car, the game's process, the lamps.
     struct CompanionKey {
         std::int16_t car = 0;

@@ -22,7 +22,11 @@ void MainWindow::setElevation(bool elevated, RelaunchPort* relaunch, HandoverFil
 void MainWindow::RestartElevated_btn_Click() {
     if (!relaunch_ || !handoverFiles_ || handingOver_) return;
     BusyScope busy(*this, BusyScope::Kind::Reads);
+    // The new instance registers the hotkeys: let go of them first; taken again if it does not start.
+    releaseHotkeys();
     RestartOutcome outcome = restartAsAdministrator(state_, pages_, pages_, strip_, *handoverFiles_, *relaunch_);
+    if (outcome.next != RestartOutcome::Next::Close && outcome.next != RestartOutcome::Next::AwaitHandover)
+        bindHotkeys();
     if (outcome.next == RestartOutcome::Next::Close) {
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     } else if (outcome.next == RestartOutcome::Next::AwaitHandover) {
@@ -44,6 +48,7 @@ void MainWindow::watchHandedOver() {
     if (fate == HandoverFate::Taken) {
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     } else {
+        bindHotkeys();
         BusyScope busy(*this, BusyScope::Kind::Reads);
         state_.dialogs().message(kHandoverNotTaken);
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/handover.h"
+#include "app/hotkeys.h"
 #include "app/win/main_window.h"
 #include "cardata/editor_state.h"
 #include "platform/locale.h"
@@ -66,7 +67,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     InitCommonControlsEx(&controls);
 
     morvaine::Win32ProcessPort process;
-    morvaine::Win32Dialogs dialogs;
+    morvaine::Win32Dialogs shownDialogs;
+    // A hotkey's command raises no message box: what it would show goes to its notice.
+    morvaine::QuietDialogs dialogs(shownDialogs);
     morvaine::EditorState state(process, dialogs, morvaine::userNumberFormat());
     morvaine::DiskPresetFiles files;
     // Every write into the game is kept per car in History/<code>.txt, next to Presets.
@@ -75,11 +78,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     state.history = &history;
     morvaine::win::MainWindow window(state, files, morvaine::inFolder(morvaine::programFolder(), "Presets"));
     window.setHistory(&history);
+    // The hotkeys and kept setups, from settings.txt beside the program.
+    window.setHotkeys(&dialogs, &historyFiles, morvaine::programFolder());
     if (std::optional<morvaine::Handover> handover = handedOver()) window.setHandover(std::move(*handover));
     morvaine::Win32Relaunch relaunch;
     morvaine::Win32HandoverFiles handoverFiles;
     if (!window.create(instance)) return 1;
-    dialogs.setOwner(window.hwnd());
+    shownDialogs.setOwner(window.hwnd());
     relaunch.setOwner(window.hwnd());
     // The title says "(Administrator)" only where that means something: not under Wine.
     window.setElevation(morvaine::runsElevated() && !morvaine::runsUnderWine(), &relaunch, &handoverFiles);
