@@ -81,7 +81,10 @@ KeyOutcome takeBack(EditorState& s, EditorView& view, QuietDialogs& dialogs, boo
     const std::optional<UndoRecord> before = s.undo;
     undoLastWrite(s, view);
     const bool wrote = s.undo && before && s.undo->redo != before->redo;
-    if (!wrote) return refusal(joined(quiet.collected()));
+    if (!wrote) {
+        const std::string why = joined(quiet.collected());
+        return refusal(!why.empty() ? why : redoing ? "Nothing was redone" : "Nothing was undone");
+    }
     KeyOutcome outcome{(redoing ? "Redone: " : "Undone: ") + what, false};
     if (!quiet.collected().empty()) outcome.notice += ". " + joined(quiet.collected());
     return outcome;
