@@ -29,6 +29,7 @@
 #include "platform/win32_dialogs.h"
 #include "platform/win32_process.h"
 #include "hooked_process_port.h"
+#include "keyboard_input.h"
 #include "presets/preset_file.h"
 #include "standin_process.h"
 #include "support/car_data.h"
@@ -163,18 +164,8 @@ protected:
     }
 
     // Keys pressed (true) and let go (false), in order, as real keyboard input.
-    static void keys(std::span<const std::pair<WORD, bool>> strokes) {
-        std::vector<INPUT> input;
-        for (const auto& [key, down] : strokes) {
-            INPUT i{};
-            i.type = INPUT_KEYBOARD;
-            i.ki.wVk = key;
-            i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-            input.push_back(i);
-        }
-        SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-    }
-    static void keys(std::initializer_list<std::pair<WORD, bool>> strokes) { keys({strokes.begin(), strokes.size()}); }
+    static void keys(std::span<const std::pair<WORD, bool>> strokes) { sendKeys(strokes); }
+    static void keys(std::initializer_list<std::pair<WORD, bool>> strokes) { sendKeys(strokes); }
 
     // Choosing an entry with the mouse or the arrow keys, in the order Windows tells it: the selection
     // moves, and the list tells its parent while its edit part still shows the previous entry; the new one

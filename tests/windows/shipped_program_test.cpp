@@ -11,6 +11,7 @@
 
 #include "cardata/fields.h"
 #include "platform/win32_elevation.h"
+#include "keyboard_input.h"
 #include "shipped_program.h"
 #include "standin/game_facts.h"
 #include "standin_process.h"
@@ -225,20 +226,8 @@ TEST(ShippedProgram, AHotkeyLoadsTheSlotsPresetWhileTheGameKeepsTheFocus) {
 
     SetForegroundWindow(game.window());
     ASSERT_TRUE(ShippedProgram::waitFor([&] { return GetForegroundWindow() == game.window(); }));
-    auto key = [](WORD vk, bool down) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        SendInput(1, &input, sizeof input);
-    };
-    key(VK_CONTROL, true);
-    key(VK_SHIFT, true);
-    key(VK_F9, true);
-    key(VK_F9, false);
-    key(VK_SHIFT, false);
-    key(VK_CONTROL, false);
+    testing::sendKeys({{VK_CONTROL, true}, {VK_SHIFT, true}, {VK_F9, true}, {VK_F9, false}, {VK_SHIFT, false},
+                       {VK_CONTROL, false}});
 
     const std::uint32_t weight = facts::fieldAddress(facts::kXRG, kWeight);
     EXPECT_TRUE(ShippedProgram::waitFor([&] { return game.readFloat(weight) == 15.5f; }))

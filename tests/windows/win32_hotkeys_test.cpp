@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "keyboard_input.h"
 #include "platform/win32_hotkeys.h"
 
 namespace morvaine {
@@ -33,13 +34,12 @@ void pumpFor(std::chrono::milliseconds time, const std::function<bool()>& done =
     }
 }
 
-void key(WORD vk, bool down) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof input);
+// Ctrl+Alt+F9 pressed and let go, the F9 held for `repeats` auto-repeats more.
+void pressCtrlAltF9(int repeats = 0) {
+    std::vector<std::pair<WORD, bool>> strokes = {{VK_CONTROL, true}, {VK_MENU, true}, {VK_F9, true}};
+    for (int i = 0; i < repeats; ++i) strokes.push_back({VK_F9, true});
+    strokes.insert(strokes.end(), {{VK_F9, false}, {VK_MENU, false}, {VK_CONTROL, false}});
+    testing::sendKeys(strokes);
 }
 
 // The actions our window's port lets act, as the main window asks it at each WM_HOTKEY.
@@ -87,14 +87,7 @@ TEST_F(Win32HotkeysTest, ARegisteredKeyReachesOurWindowWhileAnotherHasTheFocusAn
     Win32HotkeyPort second(other);
     EXPECT_FALSE(second.registerKey(0, Hotkey{kCtrl | kAlt, kVkF9}));
 
-    key(VK_CONTROL, true);
-    key(VK_MENU, true);
-    key(static_cast<WORD>(kVkF9), true);
-    key(static_cast<WORD>(kVkF9), true);  // the key held: its auto-repeat
-    key(static_cast<WORD>(kVkF9), true);
-    key(static_cast<WORD>(kVkF9), false);
-    key(VK_MENU, false);
-    key(VK_CONTROL, false);
+    pressCtrlAltF9(2);  // the key held: two auto-repeats
     pumpFor(std::chrono::milliseconds(1500), [] { return hotkeysHeard.size() > 1; });
 
     EXPECT_EQ(hotkeysHeard, std::vector<int>{2});
@@ -102,24 +95,14 @@ TEST_F(Win32HotkeysTest, ARegisteredKeyReachesOurWindowWhileAnotherHasTheFocusAn
 
     // Pressed again once let go: it acts again.
     hotkeysHeard.clear();
-    key(VK_CONTROL, true);
-    key(VK_MENU, true);
-    key(static_cast<WORD>(kVkF9), true);
-    key(static_cast<WORD>(kVkF9), false);
-    key(VK_MENU, false);
-    key(VK_CONTROL, false);
+    pressCtrlAltF9();
     pumpFor(std::chrono::milliseconds(1000), [] { return !hotkeysHeard.empty(); });
     EXPECT_EQ(hotkeysHeard, std::vector<int>{2});
 
     // Let go of: the key reaches nobody of ours, and can be taken again.
     port.unregisterKey(2);
     hotkeysHeard.clear();
-    key(VK_CONTROL, true);
-    key(VK_MENU, true);
-    key(static_cast<WORD>(kVkF9), true);
-    key(static_cast<WORD>(kVkF9), false);
-    key(VK_MENU, false);
-    key(VK_CONTROL, false);
+    pressCtrlAltF9();
     pumpFor(std::chrono::milliseconds(500));
     EXPECT_TRUE(hotkeysHeard.empty());
     EXPECT_TRUE(second.registerKey(0, Hotkey{kCtrl | kAlt, kVkF9}));
@@ -147,10 +130,7 @@ TEST_F(Win32HotkeysTest, TheHotKeyControlsShiftAndAltComeOutAsRegisterHotKeyTake
     const Case cases[] = {{VK_SHIFT, static_cast<WORD>(kVkF1), {kShift, kVkF1}}, {VK_MENU, 'A', {kAlt, 'A'}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vk);
-        key(c.modifier, true);
-        key(c.vk, true);
-        key(c.vk, false);
-        key(c.modifier, false);
+        testing::sendKeys({{c.modifier, true}, {c.vk, true}, {c.vk, false}, {c.modifier, false}});
         pumpFor(std::chrono::milliseconds(1000), [&] {
             return (SendMessageW(control, HKM_GETHOTKEY, 0, 0) & 0xFF) == c.vk;
         });
