@@ -3,10 +3,10 @@
 //
 // Beyond "no crash" and bounded time:
 // - every entry returned is well-formed: a car code with fields (XFG, XRG, XRT), a command the history
-//   knows ("Apply", "Load <name>", "Save <name>", the two defaults, "Undo", "Redo", "Restore"), a value per
-//   field of that car and each a number with either separator, the spelling of a NaN or an infinity, or
-//   in a float field "bits " and eight upper-case hexadecimal digits of a NaN; changes in field order within
-//   the car's fields;
+//   knows ("Apply", "Load <name>", "Save <name>", "Keep <name>", the two defaults, "Undo", "Redo",
+//   "Restore"), a value per field of that car and each a number with either separator, the spelling of a
+//   NaN or an infinity, or in a float field "bits " and eight upper-case hexadecimal digits of a NaN;
+//   changes in field order within the car's fields;
 // - the count is consistent: every entry and every skipped piece starts at a start line, but for one piece
 //   of text before the first; a text without start lines gives no entry; the entries written out again
 //   read back as the same entries, with nothing skipped;
@@ -55,7 +55,7 @@ std::int16_t carOf(std::string_view code) {
 bool knownCommand(std::string_view command) {
     for (std::string_view fixed : {"Apply", "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore"})
         if (command == fixed) return true;
-    for (std::string_view prefix : {"Load ", "Save "})
+    for (std::string_view prefix : {"Load ", "Save ", "Keep "})
         if (command.size() > prefix.size() && command.substr(0, prefix.size()) == prefix) return true;
     return false;
 }
