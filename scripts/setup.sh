@@ -64,6 +64,9 @@ prepare_wine_prefix() {
         echo "Creating the Wine prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1 || true
+        # A program that crashes ends there, its backtrace in the output: Wine's crash dialog would wait
+        # for someone to answer it, and the test that started the program would wait until its time ran out.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
         wineserver -w || true
     fi
     # Keep one wine server alive for the whole run: every test starts much faster.

@@ -14,15 +14,20 @@ namespace {
 
 constexpr std::uint32_t kPageSize = 0x1000;
 constexpr NumberFormat kShownFormat{'.'};
+constexpr const char* kUnreadable = "(no access)";
 
 // The editor writes into these pages from its own process, so every access goes through volatile bytes.
 volatile std::uint8_t* at(std::uint32_t address) {
     return reinterpret_cast<volatile std::uint8_t*>(static_cast<std::uintptr_t>(address));
 }
 
-void readBytes(std::uint32_t address, void* out, std::size_t count) {
-    auto* bytes = static_cast<std::uint8_t*>(out);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = at(address)[i];
+// A test may take a page's access away while this window repaints its values, so reads go through
+// ReadProcessMemory, which fails on such a page where a plain read would fault.
+bool readBytes(std::uint32_t address, void* out, std::size_t count) {
+    SIZE_T got = 0;
+    return ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
+                             out, count, &got) &&
+           got == count;
 }
 
 void writeBytes(std::uint32_t address, const void* in, std::size_t count) {
@@ -118,7 +123,7 @@ void writeTunedValues() {
 
 std::string carCodeInMemory() {
     std::string code(3, '\0');
-    readBytes(facts::kCarCodeAddress, code.data(), 3);
+    if (!readBytes(facts::kCarCodeAddress, code.data(), 3)) return {};
     return code;
 }
 
@@ -131,11 +136,11 @@ void loadCar(std::string_view code) {
 std::string storedValueText(std::uint32_t address, bool isByte) {
     if (isByte) {
         std::uint8_t b = 0;
-        readBytes(address, &b, 1);
+        if (!readBytes(address, &b, 1)) return kUnreadable;
         return formatInteger(b);
     }
     float f = 0;
-    readBytes(address, &f, 4);
+    if (!readBytes(address, &f, 4)) return kUnreadable;
     return formatSingle(f, kShownFormat);
 }
 

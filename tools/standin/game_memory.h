@@ -21,11 +21,12 @@ void writeFactoryValues();
 // A car as a player tunes it: each editable car's General Power and Redline a tenth above the factory's.
 void writeTunedValues();
 
-// The loaded car's code: three bytes, all 0 for "no car".
+// The loaded car's code: three bytes, all 0 for "no car"; empty while its page cannot be read.
 std::string carCodeInMemory();
 void loadCar(std::string_view code);
 
-// A value in memory, in its stored form (a byte or a 32-bit float), as text.
+// A value in memory, in its stored form (a byte or a 32-bit float), as text; "(no access)" while its page
+// cannot be read.
 std::string storedValueText(std::uint32_t address, bool isByte);
 // A field's factory value as the game stores it, as text.
 std::string factoryText(const facts::FieldFact& field);

@@ -227,7 +227,7 @@ void StandinWindow::onDestroy() {
 
 void StandinWindow::refresh() {
     const std::string code = carCodeInMemory();
-    if (code != shownCode_) showCar(code);
+    if (!code.empty() && code != shownCode_) showCar(code);
 
     for (int i = 0; i < facts::kMostFields; ++i) {
         const facts::FieldFact* f = facts::findField(shownCar_, i);
