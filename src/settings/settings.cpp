@@ -113,6 +113,11 @@ bool takeLine(std::string_view line, Settings& settings) {
         settings.window = WindowPlace{*left, *top};
         return true;
     }
+    if (word == "sound") {
+        if (rest != "on" || settings.sound) return false;
+        settings.sound = true;
+        return true;
+    }
     return false;
 }
 
@@ -184,6 +189,7 @@ std::string formatSettings(const Settings& settings) {
     }
     if (settings.window && isWindowCoordinate(settings.window->left) && isWindowCoordinate(settings.window->top))
         line({"window", std::to_string(settings.window->left), std::to_string(settings.window->top)});
+    if (settings.sound) line({"sound", "on"});
     return out;
 }
 

@@ -8,6 +8,7 @@
 //   slot 1 XRG C:\LFS\Presets\xrg_race.mrv      a slot's preset for a car: the file's path to the line's end
 //   keep XRG C:\LFS\Presets\xrg_race.mrv        the setup kept for a car
 //   window -1200 80               the main window's left and top, in screen coordinates
+//   sound on                      a sound with each notice (none without the line)
 //
 // CR LF line ends (LF alone is read too). The file is written whole: under a lock that running copies
 // share (settings.lock, never renamed), the file is read, the one change made to what it holds, and the
@@ -74,6 +75,7 @@ struct Settings {
     // By car: the preset file kept for that car, empty for none.
     std::array<std::string, kSettingsCars> kept;
     std::optional<WindowPlace> window;
+    bool sound = false;
     bool operator==(const Settings&) const = default;
 };
 

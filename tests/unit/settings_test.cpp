@@ -50,6 +50,9 @@ TEST(SettingsFile, ReadsEveryLineItCanAndSkipsTheRest) {
         "window 10\r\n"
         "window -1200 80\r\n"
         "window 5 5\r\n"                       // a second place
+        "sound off\r\n"                        // only "on" is written
+        "sound on\r\n"
+        "sound on\r\n"                         // said twice
         "colour blue\r\n"
         "Morvaine settings\r\n"                // the first line, but not first
         "\r\n";
@@ -63,8 +66,9 @@ TEST(SettingsFile, ReadsEveryLineItCanAndSkipsTheRest) {
     expected.slots[xrt][1] = "C:\\My Presets\\xrt race.mrv";
     expected.kept[xfg] = "C:\\LFS\\Presets\\xfg.mrv";
     expected.window = WindowPlace{-1200, 80};
+    expected.sound = true;
     EXPECT_EQ(reading.settings, expected);
-    EXPECT_EQ(reading.skipped, 16u);
+    EXPECT_EQ(reading.skipped, 18u);
 }
 
 TEST(SettingsFile, WritesWhatItReadsBackAndLeavesOutWhatNoLineCouldHold) {
@@ -77,6 +81,7 @@ TEST(SettingsFile, WritesWhatItReadsBackAndLeavesOutWhatNoLineCouldHold) {
     settings.kept[xrt] = "C:\\P\\kept.mrv";
     settings.kept[xrg] = "line\r\nbreak.mrv";
     settings.window = WindowPlace{-5, 7};
+    settings.sound = true;
 
     const std::string text = formatSettings(settings);
     EXPECT_EQ(text,
@@ -84,7 +89,8 @@ TEST(SettingsFile, WritesWhatItReadsBackAndLeavesOutWhatNoLineCouldHold) {
               "key 9 1 57\r\n"
               "slot 5 XRG C:\\P\\five.mrv\r\n"
               "keep XRT C:\\P\\kept.mrv\r\n"
-              "window -5 7\r\n");
+              "window -5 7\r\n"
+              "sound on\r\n");
     const SettingsReading back = parseSettings(text);
     EXPECT_EQ(back.skipped, 0u);
     EXPECT_EQ(formatSettings(back.settings), text);

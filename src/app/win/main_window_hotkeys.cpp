@@ -61,7 +61,7 @@ void MainWindow::keepSetup() {
 void MainWindow::tell(const KeyOutcome& outcome) {
     if (outcome.notice.empty()) return;
     notice_.show(instance_, reinterpret_cast<HWND>(static_cast<std::uintptr_t>(state_.link.LFShwnd)), outcome.notice,
-                 outcome.refused, false);
+                 outcome.refused, settings_.sound);
 }
 
 }  // namespace morvaine::win
