@@ -96,6 +96,9 @@ std::string formatSettings(const Settings& settings);
 SettingsReading loadSettings(HistoryFiles& files, const FilePath& programFolder);
 
 enum class SettingsSave { Saved, Busy, Failed };
+inline constexpr std::string_view kSettingsBusy =
+    "Another copy of Morvaine is changing its settings. Please try again in a moment.";
+inline constexpr std::string_view kSettingsNotSaved = "The settings could not be saved in settings.txt beside Morvaine.";
 // `change` made to the settings the file holds now, under the lock, and written whole. `result` receives
 // the settings as written (or, when they could not be written, as they were read).
 SettingsSave changeSettings(HistoryFiles& files, const FilePath& programFolder,

@@ -246,3 +246,62 @@ TEST(ShippedProgram, AHotkeyLoadsTheSlotsPresetWhileTheGameKeepsTheFocus) {
 }
 
 }  // namespace morvaine
+
+namespace morvaine {
+namespace {
+
+RECT windowRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// The window opens where it was closed last; the rest of the settings file, a line it cannot read aside,
+// comes through the write of the new place.
+TEST(ShippedProgram, OpensWhereItWasClosedLastWhileThatPlaceIsOnAScreen) {
+    std::filesystem::path kept = std::filesystem::temp_directory_path() / "morvaine_kept_settings.txt";
+    {
+        ShippedProgram program([](const std::filesystem::path& folder) {
+            std::ofstream out(folder / "settings.txt", std::ios::binary);
+            out << "Morvaine settings\r\nwindow 300 200\r\ncolour blue\r\nsound on\r\n";
+        });
+        const RECT opened = windowRect(program.window());
+        EXPECT_EQ(opened.left, 300);
+        EXPECT_EQ(opened.top, 200);
+        SetWindowPos(program.window(), nullptr, 340, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(program.close(), 0u);
+        EXPECT_EQ(linesOf(program.folder() / "settings.txt"),
+                  (std::vector<std::string>{"Morvaine settings", "window 340 260", "sound on"}));
+        std::filesystem::copy_file(program.folder() / "settings.txt", kept,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    {
+        ShippedProgram program([&](const std::filesystem::path& folder) {
+            std::filesystem::copy_file(kept, folder / "settings.txt");
+        });
+        const RECT opened = windowRect(program.window());
+        EXPECT_EQ(opened.left, 340);
+        EXPECT_EQ(opened.top, 260);
+        EXPECT_EQ(program.close(), 0u);
+    }
+    std::filesystem::remove(kept);
+    {
+        // A monitor that is gone: the window opens at the program's own place, 100 and 150 twips from the
+        // corner (7 and 10 pixels at 96 DPI), on the screen.
+        ShippedProgram program([](const std::filesystem::path& folder) {
+            std::ofstream out(folder / "settings.txt", std::ios::binary);
+            out << "Morvaine settings\r\nwindow -30000 -30000\r\n";
+        });
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        const RECT opened = windowRect(program.window());
+        EXPECT_EQ(opened.left, MulDiv(100, dpi, 1440));
+        EXPECT_EQ(opened.top, MulDiv(150, dpi, 1440));
+        EXPECT_NE(MonitorFromWindow(program.window(), MONITOR_DEFAULTTONULL), nullptr);
+        EXPECT_EQ(program.close(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace morvaine

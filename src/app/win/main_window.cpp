@@ -53,7 +53,8 @@ bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
     // The layout is in twips. The window is placed at the system DPI first; once it exists, it takes the
     // DPI of the monitor it is on (see onCreate), and a move to another monitor lays it out again.
     dpi_ = startDpi_ > 0 ? startDpi_ : static_cast<int>(systemDpi());
-    const RECT outer = layoutWindowRect(scale(), kMainWindowStyle, kMainWindowExStyle, px(kWindowLeft), px(kWindowTop));
+    const POINT place = startPlace();
+    const RECT outer = layoutWindowRect(scale(), kMainWindowStyle, kMainWindowExStyle, place.x, place.y);
     createWindow(kMainWindowExStyle, kMainWindowClass, L"", kMainWindowStyle, outer, nullptr, nullptr, instance);
     if (!hwnd_) return false;
     SetTimer(hwnd_, kBuildPagesTimerId, 0, nullptr);
@@ -235,9 +236,9 @@ void MainWindow::Form_Load() {
 }
 
 void MainWindow::FormSETUP() {
+    const POINT start = startPlace();
     const RECT outer = layoutWindowRect(scale(), static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
-                                        static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), px(kWindowLeft),
-                                        px(kWindowTop));
+                                        static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), start.x, start.y);
     SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT place = pixels(kPageRect);
@@ -249,8 +250,10 @@ void MainWindow::FormSETUP() {
 }
 
 void MainWindow::onDestroy() {
-    // Form_Unload: nothing is saved and nothing is written to the game. The keys go back to the system.
+    // Form_Unload: nothing is written to the game and no edit is saved; the window's place is kept for the
+    // next start, and the keys go back to the system.
     KillTimer(hwnd_, kPollTimerId);
+    rememberPlace();
     releaseHotkeys();
     if (quitOnClose_) PostQuitMessage(0);
 }

@@ -170,6 +170,13 @@ private:
     void onHotkey(WPARAM id);
     void keepSetup();
     void tell(const KeyOutcome& outcome);
+    // The settings changed as `change` says, in the file and here (as the file then holds them); a failure is
+    // told when `tellFailure`.
+    SettingsSave changeSetting(const std::function<void(Settings&)>& change, bool tellFailure = true);
+    // Where the window opens: where it was closed last, while that place is still on a screen; else the
+    // program's own place. In pixels at dpi_.
+    POINT startPlace() const;
+    void rememberPlace();
 
     // The compare and history windows (main_window_companions.cpp).
     void ComparePreset_btn_Click();

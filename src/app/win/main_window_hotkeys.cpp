@@ -9,10 +9,48 @@
 
 namespace morvaine::win {
 
+namespace {
+// In twips: a point this far into the caption from the window's top-left corner must lie on a monitor.
+constexpr int kCaptionGrip = 150;
+}  // namespace
+
 void MainWindow::setHotkeys(QuietDialogs* dialogs, HistoryFiles* settingsFiles, FilePath programFolder) {
     quietDialogs_ = dialogs;
     settingsFiles_ = settingsFiles;
     programFolder_ = std::move(programFolder);
+    // Read now: the window opens where it was closed last.
+    if (settingsFiles_) settings_ = loadSettings(*settingsFiles_, programFolder_).settings;
+}
+
+SettingsSave MainWindow::changeSetting(const std::function<void(Settings&)>& change, bool tellFailure) {
+    if (!settingsFiles_) return SettingsSave::Failed;
+    Settings written;
+    const SettingsSave saved = changeSettings(*settingsFiles_, programFolder_, change, &written);
+    settings_ = written;
+    if (saved != SettingsSave::Saved && tellFailure && quietDialogs_)
+        quietDialogs_->message(saved == SettingsSave::Busy ? kSettingsBusy : kSettingsNotSaved);
+    return saved;
+}
+
+POINT MainWindow::startPlace() const {
+    const POINT programs{px(kWindowLeft), px(kWindowTop)};
+    if (!settings_.window) return programs;
+    // The caption's left end must lie on a monitor, so that the window can be seen and dragged.
+    const POINT place{settings_.window->left, settings_.window->top};
+    const POINT caption{place.x + px(kCaptionGrip), place.y + px(kCaptionGrip)};
+    return MonitorFromPoint(caption, MONITOR_DEFAULTTONULL) ? place : programs;
+}
+
+// The place the window was closed at. A window that never moved from where the program puts it leaves the
+// settings as they are; nothing is told at close, when no message could be answered.
+void MainWindow::rememberPlace() {
+    if (!settingsFiles_ || !hwnd_ || IsIconic(hwnd_)) return;
+    RECT r;
+    if (!GetWindowRect(hwnd_, &r)) return;
+    const WindowPlace place{r.left, r.top};
+    if (settings_.window == place) return;
+    if (!settings_.window && place == WindowPlace{px(kWindowLeft), px(kWindowTop)}) return;
+    changeSetting([place](Settings& s) { s.window = place; }, false);
 }
 
 // The settings as the file holds them now, and every key they bind registered for this window.
