@@ -4,6 +4,7 @@
 //       it, to its first wait for input, and to the car's values shown, against a bare window program of the editor's size and style (bare_window.cpp);
 //   (2)-(5) in this process, the real window against the real adapter: a car load, a keystroke, a page
 //       switch and an Apply until painted, against bare controls of the same kinds (bare_pages.h);
+//   (6) a preset load by its hotkey against the same load with the Load button, to the last write;
 //   (a)-(c) the core alone against a window-less view: a car load, a poll tick and an Apply, beside the
 //       same process calls replayed bare; (f) a preset load, a comparison and a history read.
 // Then where the time goes: the start-up in phases, the controls by kind, and a sampling profile of the
@@ -435,6 +436,7 @@ int run(int repetitions, bool startOnly) {
 
     std::printf("\nWhat the user waits for: ours (the real window) beside bare, in turn\n");
     benchWindow(game, std::max(20, repetitions / 2), nullptr);
+    benchHotkeyLoad(game, std::max(20, repetitions / 2));
     game.setCar("XRG");
     compareStart(std::max(5, repetitions / 20), engineTexts(s, view));
 

@@ -107,10 +107,11 @@ void benchHotkeyLoad(testing::StandinProcess& game, int repetitions) {
     // The player is in the game: its window has the focus, and the key reaches ours as a hotkey.
     SetForegroundWindow(game.window());
     settle(w, 200);
+    std::fprintf(stderr, "DEBUG foreground is game: %d\n", GetForegroundWindow() == game.window());
 
     HWND load = w.control(Role::LoadPreset);
     const auto click = [&] { SendMessageW(load, BM_CLICK, 0, 0); };
-    // A real key press and release, through the system's hotkeys (SendInput; Wine hands it on as WM_HOTKEY).
+    // A real key press and release (SendInput): the system hands it to the window as WM_HOTKEY.
     const auto press = [&] { testing::sendKeys({{kSlotKey, true}, {kSlotKey, false}}); };
 
     // One load, from the moment `start` sets it going to the return of its `writes`-th write, which must be
@@ -126,7 +127,7 @@ void benchHotkeyLoad(testing::StandinProcess& game, int repetitions) {
                                      " writes)");
         // The key's watch lets the key act again once it sees it let go (it looks every few tens of ms).
         settle(w, 100);
-        if (port.writes() - before != writes) throw std::runtime_error("the two preset loads write differently");
+        if (port.writes() - before != writes) throw std::runtime_error("the key and the Load button wrote differently");
         return lastWrite - t;
     };
 

@@ -13,6 +13,10 @@ namespace morvaine::bench {
 // With a profiler, the same operations run under it and nothing is printed.
 void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profile);
 
+// A preset load by slot 1's hotkey, the game's window in front, beside the same preset loaded with the
+// Load button, each until its last write into the game has returned.
+void benchHotkeyLoad(testing::StandinProcess& game, int repetitions);
+
 // The window's start-up in phases, the creation of its controls by kind, and the factory marks.
 void profileWindowStart(int repetitions, Sampler& sampler);
 

@@ -106,12 +106,13 @@ std::optional<KeyOutcome> KeptSetups::carLoaded(EditorState& s, EditorView& view
                                                 const Settings& settings, QuietDialogs& dialogs) {
     if (fieldCountOf(s.car.CARindex) == 0 || s.car.CARfound == 0 || s.link.LFSpid == 0) return std::nullopt;
     const int car = settingsCar(s.car.CARcode);
-    if (car < 0 || settings.kept[static_cast<std::size_t>(car)].empty()) return std::nullopt;
-    const std::string& kept = settings.kept[static_cast<std::size_t>(car)];
+    if (car < 0) return std::nullopt;
     // Once per game process and car, whatever comes of it: a refused or failed keep is not tried again.
     const Tried now{s.link.LFSpid, s.link.LFSstart, car};
     if (std::find(tried_.begin(), tried_.end(), now) != tried_.end()) return std::nullopt;
     tried_.push_back(now);
+    const std::string& kept = settings.kept[static_cast<std::size_t>(car)];
+    if (kept.empty()) return std::nullopt;
     const std::string name = fileNameText(pathOfText(kept));
     const Comparison factory = [&] {
         const QuietDialogs::Quiet quiet(dialogs);
@@ -120,6 +121,29 @@ std::optional<KeyOutcome> KeptSetups::carLoaded(EditorState& s, EditorView& view
     if (!factory.done() || !factory.rows.empty())
         return refusal(s.car.CARname + ": " + name + " was not loaded: the car holds other values than the factory's");
     return loadQuietly(s, view, files, dialogs, kept, "Keep", "kept setup ");
+}
+
+void KeptSetups::seen(const EditorState& s) {
+    const int car = settingsCar(s.car.CARcode);
+    if (car < 0 || s.link.LFSpid == 0) return;
+    const Tried now{s.link.LFSpid, s.link.LFSstart, car};
+    if (std::find(tried_.begin(), tried_.end(), now) == tried_.end()) tried_.push_back(now);
+}
+
+std::string keptSetupText(const Settings& settings, std::string_view carCode, std::string_view carName) {
+    const int car = settingsCar(carCode);
+    if (car < 0) return {};
+    const std::string& kept = settings.kept[static_cast<std::size_t>(car)];
+    if (kept.empty()) return "No setup kept for the " + std::string(carName);
+    return "Kept for the " + std::string(carName) + ": " + fileNameText(pathOfText(kept));
+}
+
+SettingsPreset presetForSettings(const EditorState& s, PresetFiles& files, const FilePath& path) {
+    const PresetReading reading = readPreset(s, files, path);
+    if (!reading.values) return {{}, reading.failure, reading.failureTitle};
+    std::string text = pathText(path);
+    if (!isSettingsPath(text) || !(pathOfText(text) == path)) return {{}, std::string(kPathNotKept), std::string(kProgramTitle)};
+    return {std::move(text), {}, {}};
 }
 
 std::vector<int> HotkeyBindings::bind(HotkeyPort& port, const Settings& settings) {

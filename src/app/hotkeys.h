@@ -77,12 +77,18 @@ KeyOutcome runHotkey(EditorState& s, EditorView& view, PresetFiles& files, const
 // exactly the factory values (a game just started), the kept preset is loaded once, as a write command
 // named "Keep <file>"; a car that holds anything else is left alone and the notice says so. Each game
 // process and car is tried once, whatever comes of it.
+// A game process is new to this only once: a car it held when first seen without a kept setup, and then
+// given one, gets it from the next game process, never from the one running now (whose car the player
+// has had in hand meanwhile).
 class KeptSetups {
 public:
     // After a load of the car from the game (a poll that found a car); nothing when there was nothing to
     // do.
     std::optional<KeyOutcome> carLoaded(EditorState& s, EditorView& view, PresetFiles& files,
                                         const Settings& settings, QuietDialogs& dialogs);
+    // The game process and car the editor has loaded now count as tried: a setup kept from now on waits for
+    // the next game process.
+    void seen(const EditorState& s);
 
 private:
     struct Tried {
@@ -130,5 +136,20 @@ std::string hotkeyText(const Hotkey& key, std::string_view keyName);
 
 // "No preset in slot 3 for the XR GT".
 std::string noPresetNotice(int slot, std::string_view carName);
+
+// What the Presets page says of the loaded car's kept setup: "Kept for the XR GT: race.mrv", or
+// "No setup kept for the XR GT"; nothing for a car that cannot be edited.
+std::string keptSetupText(const Settings& settings, std::string_view carCode, std::string_view carName);
+
+// A preset file chosen for the loaded car, a slot's or the one to keep: its path as the settings name it,
+// or, when it cannot be, the message (and title) that says why: a file that is no preset, another car's,
+// or a path no settings line can hold.
+struct SettingsPreset {
+    std::string path;
+    std::string failure;
+    std::string failureTitle;
+};
+SettingsPreset presetForSettings(const EditorState& s, PresetFiles& files, const FilePath& path);
+inline constexpr std::string_view kPathNotKept = "This file's path cannot be kept in the settings.";
 
 }  // namespace morvaine

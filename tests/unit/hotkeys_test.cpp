@@ -323,5 +323,56 @@ TEST_F(KeptSetupsTest, ACarThatHoldsOtherValuesIsLeftAloneAndNotTriedAgain) {
     EXPECT_TRUE(boxes.messages.empty());
 }
 
+TEST_F(KeptSetupsTest, ASetupKeptWhileTheGameRunsWaitsForTheNextGameProcess) {
+    // Seen first with nothing kept: a setup kept afterwards is not loaded into this game.
+    settings.kept = {};
+    EXPECT_FALSE(carLoaded());
+    settings.kept[xrg] = "race.mrv";
+    EXPECT_FALSE(carLoaded());
+    // Kept through the window, which marks the game running now as seen.
+    game.started = 2000;
+    GetLFSstatus(state, view, view);
+    keeps.seen(state);
+    EXPECT_FALSE(carLoaded());
+    EXPECT_TRUE(game.writes.empty());
+
+    game.started = 3000;
+    GetLFSstatus(state, view, view);
+    const std::optional<KeyOutcome> outcome = carLoaded();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->refused);
+    EXPECT_EQ(weight(), 1100.0f);
+}
+
+TEST_F(HotkeysTest, ThePresetsPageNamesTheLoadedCarsKeptSetup) {
+    settings.kept[xrg] = std::string("Presets") + static_cast<char>(kFolderSeparator) + "xrg_race.mrv";
+    EXPECT_EQ(keptSetupText(settings, "XRG", "XR GT"), "Kept for the XR GT: xrg_race.mrv");
+    EXPECT_EQ(keptSetupText(settings, "XRT", "XR GT TURBO"), "No setup kept for the XR GT TURBO");
+    EXPECT_EQ(keptSetupText(settings, "FBM", "FORMULA BMW"), "");
+}
+
+TEST_F(HotkeysTest, OnlyAPresetForTheLoadedCarWhosePathALineCanHoldGoesIntoTheSettings) {
+    presets.files[pathOfText("notes.txt")] = "shopping list\r\n";
+    const std::string longName(5000, 'a');
+    presets.files[pathOfText(longName)] = kHeavierXrg;
+
+    EXPECT_EQ(presetForSettings(state, presets, pathOfText("race.mrv")).path, "race.mrv");
+    struct Refused {
+        const char* file;
+        const char* message;
+    };
+    for (const Refused& r : {Refused{"turbo.mrv", "Could not load this preset. Select the XR GT TURBO, and try again."},
+                             Refused{"notes.txt", "PresetLOAD"},
+                             Refused{"missing.mrv", "PresetLOAD"}}) {
+        const SettingsPreset chosen = presetForSettings(state, presets, pathOfText(r.file));
+        EXPECT_EQ(chosen.path, "") << r.file;
+        EXPECT_EQ(chosen.failure, r.message) << r.file;
+    }
+    const SettingsPreset tooLong = presetForSettings(state, presets, pathOfText(longName));
+    EXPECT_EQ(tooLong.path, "");
+    EXPECT_EQ(tooLong.failure, "This file's path cannot be kept in the settings.");
+    EXPECT_TRUE(game.writes.empty());
+}
+
 }  // namespace
 }  // namespace morvaine
