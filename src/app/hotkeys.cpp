@@ -164,6 +164,35 @@ void HotkeyBindings::release(HotkeyPort& port) {
     }
 }
 
+std::string actionTitle(int action) {
+    if (action == kUndoAction) return "Undo";
+    if (action == kRedoAction) return "Redo";
+    return "Slot " + std::to_string(action + 1);
+}
+
+KeyChoice chooseHotkey(const Settings& current, int action, const Hotkey& key, std::string_view keyName,
+                       HotkeyPort& port, HotkeyBindings& bindings) {
+    Settings chosen = current;
+    chosen.keys[static_cast<std::size_t>(action)] = key;
+    if (key.bound()) {
+        const std::string text = hotkeyText(key, keyName);
+        if (!isHotkey(key)) return {std::nullopt, text + " cannot be a hotkey."};
+        for (int other = 0; other < kHotkeyActions; ++other) {
+            if (other != action && current.keys[static_cast<std::size_t>(other)] == key)
+                return {std::nullopt, text + " is the key of " + actionTitle(other) + " already."};
+        }
+        const std::vector<int> refused = bindings.bind(port, chosen);
+        if (std::find(refused.begin(), refused.end(), action) != refused.end()) {
+            bindings.bind(port, current);
+            return {std::nullopt, text + " could not be registered: another program holds it. " + actionTitle(action) +
+                                      " keeps the key it had."};
+        }
+        return {std::move(chosen), {}};
+    }
+    bindings.bind(port, chosen);
+    return {std::move(chosen), {}};
+}
+
 namespace {
 constexpr std::uint16_t kControlShift = 0x01, kControlCtrl = 0x02, kControlAlt = 0x04;
 }  // namespace

@@ -125,6 +125,21 @@ private:
     std::array<bool, kHotkeyActions> held_{};
 };
 
+// "Slot 3", "Undo", "Redo": an action as the Hotkeys window names it.
+std::string actionTitle(int action);
+
+// A key chosen for an action in the Hotkeys window: the settings to write once the key is registered, or,
+// when it cannot be bound, the message that says why, with the keys registered as they were. A key
+// another action has is refused; so is one another program holds (RegisterHotKey refuses it), and that
+// binding stays off. An unbound key clears the action's binding. `keyName` is the system's name of the
+// key alone.
+struct KeyChoice {
+    std::optional<Settings> settings;
+    std::string message;
+};
+KeyChoice chooseHotkey(const Settings& current, int action, const Hotkey& key, std::string_view keyName,
+                       HotkeyPort& port, HotkeyBindings& bindings);
+
 // The standard hot-key control's value (the virtual key in the low byte, its flags in the high byte:
 // Shift 0x01, Ctrl 0x02, Alt 0x04, an extended key 0x08) as RegisterHotKey takes it, and back. The
 // control's Shift and Alt are RegisterHotKey's Alt and Shift the other way round; it has no Win.

@@ -224,6 +224,42 @@ TEST(HotkeyBindings, AKeyAnotherProgramHoldsStaysOffAndEveryKeyIsLetGoAndTakenAg
     EXPECT_EQ(port.registered.size(), 3u);
 }
 
+TEST(HotkeyBindings, AKeyChosenInTheWindowIsBoundOnlyWhenItIsFreeEverywhere) {
+    Settings settings;
+    settings.keys[0] = {kCtrl | kAlt, '1'};
+    settings.keys[kUndoAction] = {kCtrl | kShift, 'Z'};
+    FakeHotkeys port;
+    port.heldElsewhere.push_back({kCtrl, 0x70});
+    HotkeyBindings bindings;
+    bindings.bind(port, settings);
+
+    // Another program's key: refused, and every key registered as it was.
+    KeyChoice choice = chooseHotkey(settings, 0, {kCtrl, 0x70}, "F1", port, bindings);
+    EXPECT_FALSE(choice.settings);
+    EXPECT_EQ(choice.message, "Ctrl+F1 could not be registered: another program holds it. Slot 1 keeps the key it had.");
+    EXPECT_EQ(port.registered[0], (Hotkey{kCtrl | kAlt, '1'}));
+    EXPECT_EQ(port.registered.size(), 2u);
+
+    // Another action's key.
+    choice = chooseHotkey(settings, 4, {kCtrl | kShift, 'Z'}, "Z", port, bindings);
+    EXPECT_FALSE(choice.settings);
+    EXPECT_EQ(choice.message, "Ctrl+Shift+Z is the key of Undo already.");
+
+    // A free key: registered, and the settings to write hold it.
+    choice = chooseHotkey(settings, kRedoAction, {kCtrl | kShift, 'Y'}, "Y", port, bindings);
+    ASSERT_TRUE(choice.settings);
+    EXPECT_EQ(choice.settings->keys[kRedoAction], (Hotkey{kCtrl | kShift, 'Y'}));
+    EXPECT_EQ(port.registered[kRedoAction], (Hotkey{kCtrl | kShift, 'Y'}));
+    EXPECT_TRUE(bindings.holds(kRedoAction));
+
+    // No key: the binding cleared and the key let go.
+    choice = chooseHotkey(*choice.settings, 0, {}, "", port, bindings);
+    ASSERT_TRUE(choice.settings);
+    EXPECT_FALSE(choice.settings->keys[0].bound());
+    EXPECT_EQ(port.registered.count(0), 0u);
+    EXPECT_TRUE(bindings.holds(kRedoAction));
+}
+
 // The hot-key control numbers Shift 0x01 and Alt 0x04 in its high byte; RegisterHotKey Alt 1 and Shift 4.
 TEST(HotkeyBindings, TheHotKeyControlsShiftAndAltAreRegisterHotKeysAltAndShift) {
     struct Case { std::uint16_t control; Hotkey key; };

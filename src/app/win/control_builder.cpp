@@ -71,6 +71,7 @@ bool isButton(Role role) {
     case Role::RearGroup:
     case Role::FrontGroup:
     case Role::Picture:
+    case Role::KeptLabel:
     case Role::CommentLabel:
     case Role::Comment:
     case Role::Warning: return false;
@@ -190,6 +191,7 @@ HWND createLayoutControl(const ControlSpec& row, HWND parent, int id, const Scal
     case Role::RearGroup:
     case Role::FrontGroup: h = createPanel(parent, r, text.c_str(), row.visible, context.panelLook, context.instance, id); break;
     case Role::StatusLabel:
+    case Role::KeptLabel:
     case Role::CommentLabel:
     case Role::Warning: h = make(0, L"STATIC", SS_CENTER | SS_NOPREFIX); break;
     case Role::NameLabel: h = make(0, L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE); break;

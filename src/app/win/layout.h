@@ -40,6 +40,9 @@ enum class Role {
     RearGroup,     // RearTire_frm
     FrontGroup,    // FrontTire_frm
     Picture,       // Engine_pic
+    KeptLabel,     // the loaded car's kept setup, or that none is kept
+    KeepSetup,     // "Keep...": a preset loaded into each new game that holds the factory car; "Stop keeping"
+    ChooseHotkeys, // "Hotkeys...": the keys that reach Morvaine while the game has the focus
     CommentLabel,  // "Enter Preset comments:"
     Comment,       // PresetCmt_txt
     LoadPreset,    // LoadPreset_btn

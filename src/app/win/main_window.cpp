@@ -278,6 +278,7 @@ void MainWindow::poll() {
         if (GetLFSstatus(state_, strip_, pages_)) putHandoverBack();
     }
     keepSetup();
+    showKeptSetup();
 }
 
 void MainWindow::onCommand(HWND from, int code) {
@@ -322,6 +323,8 @@ std::span<const MainWindow::ButtonCommand> MainWindow::buttonCommands() {
         {Role::ComparePreset, &MainWindow::ComparePreset_btn_Click},
         {Role::CompareFactory, &MainWindow::CompareFactory_btn_Click},
         {Role::ShowHistory, &MainWindow::ShowHistory_btn_Click},
+        {Role::KeepSetup, &MainWindow::KeepSetup_btn_Click},
+        {Role::ChooseHotkeys, &MainWindow::Hotkeys_btn_Click},
         {Role::DefaultCar, &MainWindow::DefCar_btn_Click},
         {Role::DefaultAll, &MainWindow::DefAll_btn_Click},
         {Role::RestartElevated, &MainWindow::RestartElevated_btn_Click},

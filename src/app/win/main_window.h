@@ -170,6 +170,10 @@ private:
     void onHotkey(WPARAM id);
     void keepSetup();
     void tell(const KeyOutcome& outcome);
+    void KeepSetup_btn_Click();
+    void Hotkeys_btn_Click();
+    // The Presets page's line on the loaded car's kept setup, and its button to keep one or stop keeping it.
+    void showKeptSetup();
     // The settings changed as `change` says, in the file and here (as the file then holds them); a failure is
     // told when `tellFailure`.
     SettingsSave changeSetting(const std::function<void(Settings&)>& change, bool tellFailure = true);
