@@ -3,6 +3,7 @@
 // the return of its last write into the game.
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -32,7 +33,8 @@ constexpr int kSlot = 0;          // slot 1
 constexpr WORD kSlotKey = VK_F9;  // its key, alone
 constexpr int kPresetsPage = 3;
 
-// The open dialog answered with the benchmark's preset; any message makes the run worthless.
+// The open dialog answered at once with the benchmark's preset, where the system's file dialog would wait
+// for the user; any message makes the run worthless.
 class AnsweringDialogs final : public UserDialogs {
 public:
     FilePath presetFile;
@@ -57,6 +59,13 @@ bool pumpUntil(MainWindow& w, const std::function<bool()>& done, DWORD ms) {
         if (now >= end) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
     }
+}
+
+// `window` in front, as the player's switch to it would put it.
+void bringToFront(MainWindow& w, HWND window) {
+    SetForegroundWindow(window);
+    if (!pumpUntil(w, [&] { return GetForegroundWindow() == window; }, 2000))
+        throw std::runtime_error("a window could not be brought to the front");
 }
 
 void settle(MainWindow& w, DWORD ms = 0) {
@@ -84,8 +93,9 @@ void benchHotkeyLoad(testing::StandinProcess& game, int repetitions) {
     if (!files.writeFile(settingsFile, formatSettings(settings)))
         throw std::runtime_error("cannot write a settings file in the temporary folder");
 
-    // The editor as WinMain builds it, the dialogs kept quiet during a key's command; the port is the real
-    // one with a hook after a chosen write, which stops the clock.
+    // The editor as WinMain builds it (without the history, as in the other window cases), the dialogs kept
+    // quiet during a key's command; the port is the real one with a hook after a chosen write, which stops
+    // the clock.
     testing::HookedProcessPort port;
     AnsweringDialogs shown;
     QuietDialogs dialogs(shown);
@@ -104,14 +114,11 @@ void benchHotkeyLoad(testing::StandinProcess& game, int repetitions) {
     // The preset is the car as the game holds it; a load writes every field whatever it holds.
     if (!files.writeFile(preset, formatPreset(state, ""))) throw std::runtime_error("cannot write the preset");
     shown.presetFile = preset;
-    // The player is in the game: its window has the focus, and the key reaches ours as a hotkey.
-    SetForegroundWindow(game.window());
-    settle(w, 200);
-    std::fprintf(stderr, "DEBUG foreground is game: %d\n", GetForegroundWindow() == game.window());
 
+    // The key is pressed in the game, its window in front: a real key press and release (SendInput), which
+    // the system hands to our window as WM_HOTKEY. The button is clicked in our window, in front.
     HWND load = w.control(Role::LoadPreset);
     const auto click = [&] { SendMessageW(load, BM_CLICK, 0, 0); };
-    // A real key press and release (SendInput): the system hands it to the window as WM_HOTKEY.
     const auto press = [&] { testing::sendKeys({{kSlotKey, true}, {kSlotKey, false}}); };
 
     // One load, from the moment `start` sets it going to the return of its `writes`-th write, which must be
@@ -131,18 +138,22 @@ void benchHotkeyLoad(testing::StandinProcess& game, int repetitions) {
         return lastWrite - t;
     };
 
+    bringToFront(w, w.hwnd());
     int writes = port.writes();
     click();
     settle(w);
     writes = port.writes() - writes;
     if (writes <= 0) throw std::runtime_error("the Load button wrote nothing");
+    bringToFront(w, game.window());
     timed(press, writes);  // the first of each fills caches; not counted
     if (w.notice().text().find(L"loaded") == std::wstring::npos)
         throw std::runtime_error("the key did not load the preset");
 
     std::vector<double> keyMs, buttonMs;
     for (int i = 0; i < repetitions; ++i) {
+        bringToFront(w, game.window());
         keyMs.push_back(timed(press, writes));
+        bringToFront(w, w.hwnd());
         buttonMs.push_back(timed(click, writes));
     }
     std::printf("  (6) a preset load to its last write into the game (%d writes): ours = slot 1's key pressed\n"

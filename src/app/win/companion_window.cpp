@@ -17,6 +17,7 @@ constexpr wchar_t kCompanionClass[] = L"MorvaineCompanion";
 constexpr int kFirstButtonId = 100;
 constexpr int kListId = 90;
 constexpr int kDetailsId = 91;
+constexpr int kEntryId = 92;
 // In twips: 8 pixels of margin, the standard 75 x 23 button, a line of the 8-point font with room to spare,
 // and a details box of four such lines.
 constexpr int kMargin = 120;
@@ -25,6 +26,7 @@ constexpr int kButtonWidth = 1125;
 constexpr int kButtonHeight = 345;
 constexpr int kLineHeight = 285;
 constexpr int kDetailsHeight = 900;
+constexpr int kEntryWidth = 3000;
 constexpr int kHeaderMargins = 270;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -126,6 +128,15 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     note_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0,
                             0, 0, hwnd_, nullptr, look.instance, nullptr);
     bool made = line_ && list_ && note_;
+    if (frame.entryClass) {
+        // The label right before the control names it for a screen reader.
+        entryLabel_ = CreateWindowExW(0, L"STATIC", fromUtf8(frame.entryLabel).c_str(),
+                                      WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr,
+                                      look.instance, nullptr);
+        entry_ = CreateWindowExW(WS_EX_CLIENTEDGE, frame.entryClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
+                                 hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEntryId)), look.instance, nullptr);
+        made = made && entryLabel_ && entry_;
+    }
     if (!frame.detailsLabel.empty()) {
         // A label right before the box names it for a screen reader; the box is read-only text that wraps,
         // which the keyboard reaches with Tab and a screen reader reads line by line.
@@ -183,13 +194,13 @@ void CompanionWindow::useFont(Font font) {
     auto give = [f](HWND h) {
         if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     };
-    for (HWND h : {line_, list_, note_, detailsLabel_, details_}) give(h);
+    for (HWND h : {line_, list_, note_, entryLabel_, entry_, detailsLabel_, details_}) give(h);
     for (HWND b : buttons_) give(b);
     font_ = std::move(font);
 }
 
 void CompanionWindow::windowGone() {
-    list_ = line_ = note_ = detailsLabel_ = details_ = nullptr;
+    list_ = line_ = note_ = detailsLabel_ = details_ = entryLabel_ = entry_ = nullptr;
     buttons_.clear();
     // The controls are gone, and the font with them.
     font_.reset();
@@ -277,7 +288,8 @@ void CompanionWindow::layout() {
     const int buttonsTop = client.bottom - margin - buttonHeight;
 
     // From the top: the line when it leads; from the buttons up: the line below the list while it says
-    // something, then the details box under its label; the list takes what is left.
+    // something, then the details box under its label, then the window's own control under its label; the
+    // list takes what is left.
     int listTop = margin;
     int bottom = buttonsTop - gap;
     if (lineAtTop_) {
@@ -293,6 +305,11 @@ void CompanionWindow::layout() {
         MoveWindow(details_, margin, bottom - detailsHeight, width, detailsHeight, TRUE);
         MoveWindow(detailsLabel_, margin, bottom - detailsHeight - lineHeight, width, lineHeight, TRUE);
         bottom -= detailsHeight + lineHeight + gap;
+    }
+    if (entry_) {
+        MoveWindow(entry_, margin, bottom - buttonHeight, std::min(width, px(kEntryWidth)), buttonHeight, TRUE);
+        MoveWindow(entryLabel_, margin, bottom - buttonHeight - lineHeight, width, lineHeight, TRUE);
+        bottom -= buttonHeight + lineHeight + gap;
     }
     const int listHeight = std::max(0, bottom - listTop);
     MoveWindow(list_, margin, listTop, width, listHeight, TRUE);

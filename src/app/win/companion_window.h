@@ -1,6 +1,6 @@
-// The frame the compare and the history windows share: a window of its own, owned by the main window, with
-// one line of text, a report-view list, optionally a box that shows the selected row in full, and a row of
-// push buttons. It owns the font it draws with and follows its own DPI: it opens at its owner's (or at its
+// The frame the compare, history and hotkeys windows share: a window of its own, owned by the main window,
+// with one line of text, a report-view list, optionally a control of the window's own under its label and a
+// box that shows the selected row in full, and a row of push buttons. It owns the font it draws with and follows its own DPI: it opens at its owner's (or at its
 // monitor's, when that differs) and, moved to a monitor of another scale, lays itself out again from its
 // twips with a font made for the new DPI, exactly as a window opened there. It takes the dialog keys through
 // preTranslate (the main window's message loop calls it): Tab moves, Enter presses the focused button or
@@ -46,6 +46,9 @@ public:
     // The read-only box that shows the selected row in full, and its label; nullptr in a window without.
     HWND details() const { return details_; }
     HWND detailsLabel() const { return detailsLabel_; }
+    // The control below the list and its label; nullptr in a window without.
+    HWND entry() const { return entry_; }
+    HWND entryLabel() const { return entryLabel_; }
     // The buttons in their order, or nullptr.
     HWND button(std::size_t index) const { return index < buttons_.size() ? buttons_[index] : nullptr; }
 
@@ -67,6 +70,10 @@ protected:
         // The last column may end at the list's edge, cut, instead of making the list scroll sideways: the
         // details box shows the whole text.
         bool lastColumnMayBeCut = false;
+        // A control of the window's own below the list (a hot-key control), under its label; none without a
+        // class.
+        const wchar_t* entryClass = nullptr;
+        std::string_view entryLabel = {};
     };
 
     // Creates the window and shows it, or brings the open one to the front. False when it cannot be made.
@@ -107,6 +114,8 @@ private:
     HWND note_ = nullptr;
     HWND detailsLabel_ = nullptr;
     HWND details_ = nullptr;
+    HWND entryLabel_ = nullptr;
+    HWND entry_ = nullptr;
     std::vector<HWND> buttons_;
     std::size_t defaultButton_ = 0;
     bool lineAtTop_ = true;

@@ -427,6 +427,7 @@ LRESULT MainWindow::onCtlColor(UINT msg, HDC dc, HWND from) {
         case Role::CarName: return paint(kCarBoxColour, carBoxBrush_);
         case Role::Background:
         case Role::NameLabel:
+        case Role::KeptLabel:
         case Role::CommentLabel:
         case Role::Warning: return paint(kPanelColour, panelBrush_);
         case Role::StatusLabel: return paint(kActionColour, actionBrush_);

@@ -31,6 +31,7 @@
 #include "app/win/gdi_handles.h"
 #include "app/win/history_window.h"
 #include "app/win/layout.h"
+#include "app/win/hotkeys_window.h"
 #include "app/win/notice_window.h"
 #include "app/win/panel_control.h"
 #include "app/win/picture_control.h"
@@ -80,7 +81,8 @@ public:
 
     // Hotkeys, their notice and the kept setups (main_window_hotkeys.cpp), from the settings file in
     // `programFolder` read through `settingsFiles`. `dialogs` must be the dialogs the state was made with
-    // (and the history's): a key's command keeps them quiet. Call before create; without it no key is bound.
+    // (and the history's): a key's command keeps them quiet. Without it no key is bound; called after
+    // create, it binds the keys at once.
     void setHotkeys(QuietDialogs* dialogs, HistoryFiles* settingsFiles, FilePath programFolder);
     const NoticeWindow& notice() const { return notice_; }
     // The actions whose keys another program holds: they stay off.
@@ -89,6 +91,7 @@ public:
     // The owned windows, open or not.
     const CompareWindow& compareWindow() const { return compare_; }
     const HistoryWindow& historyWindow() const { return historyWindow_; }
+    const HotkeysWindow& hotkeysWindow() const { return hotkeysWindow_; }
 
     // One tick of GetData_tmr.
     void poll();
@@ -174,6 +177,10 @@ private:
     void Hotkeys_btn_Click();
     // The Presets page's line on the loaded car's kept setup, and its button to keep one or stop keeping it.
     void showKeptSetup();
+    HotkeysWindow::Content hotkeysContent() const;
+    void setHotkey(int action, const Hotkey& key);
+    void chooseSlotPreset(int action);
+    void clearSlotPreset(int action);
     // The settings changed as `change` says, in the file and here (as the file then holds them); a failure is
     // told when `tellFailure`.
     SettingsSave changeSetting(const std::function<void(Settings&)>& change, bool tellFailure = true);
@@ -273,6 +280,7 @@ private:
     HotkeyBindings bindings_;
     std::vector<int> keysNotBound_;
     NoticeWindow notice_;
+    HotkeysWindow hotkeysWindow_;
     KeptSetups keptSetups_;
     // What the open windows were last filled for: the car, the game's process, the lamps.
     struct CompanionKey {

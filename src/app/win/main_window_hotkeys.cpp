@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "app/win/main_window.h"
+#include "game/car_catalogue.h"
+#include "presets/preset_file.h"
 
 namespace morvaine::win {
 
@@ -20,6 +22,7 @@ void MainWindow::setHotkeys(QuietDialogs* dialogs, HistoryFiles* settingsFiles, 
     programFolder_ = std::move(programFolder);
     // Read now: the window opens where it was closed last.
     if (settingsFiles_) settings_ = loadSettings(*settingsFiles_, programFolder_).settings;
+    if (hwnd_) bindHotkeys();
 }
 
 SettingsSave MainWindow::changeSetting(const std::function<void(Settings&)>& change, bool tellFailure) {
@@ -68,6 +71,7 @@ void MainWindow::releaseHotkeys() { bindings_.release(hotkeyPort_); }
 void MainWindow::onHotkey(WPARAM id) {
     const int action = hotkeyPort_.pressed(id);
     if (action < 0 || !quietDialogs_) return;
+    if (hotkeysWindow_.takeKey(settings_.keys[static_cast<std::size_t>(action)])) return;
     HWND apply = control(Role::Apply);
     const KeyPress press{action, busy_ || !ready_ || handingOver_.has_value(), apply && IsWindowEnabled(apply)};
     if (press.busy) {
@@ -100,6 +104,124 @@ void MainWindow::tell(const KeyOutcome& outcome) {
     if (outcome.notice.empty()) return;
     notice_.show(instance_, reinterpret_cast<HWND>(static_cast<std::uintptr_t>(state_.link.LFShwnd)), outcome.notice,
                  outcome.refused, settings_.sound);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The Presets page: the kept setup and the hotkeys window
+
+void MainWindow::showKeptSetup() {
+    HWND label = control(Role::KeptLabel);
+    HWND button = control(Role::KeepSetup);
+    if (!label || !button) return;
+    const bool editable = settingsCar(state_.car.CARcode) >= 0 && state_.car.CARfound != 0;
+    const std::string text = editable ? keptSetupText(settings_, state_.car.CARcode, state_.car.CARname) : std::string();
+    if (textOf(label) != text) setTextOf(label, text);
+    const bool kept = editable && !settings_.kept[static_cast<std::size_t>(settingsCar(state_.car.CARcode))].empty();
+    const std::string_view caption = kept ? "Stop keeping" : "Keep...";
+    if (textOf(button) != caption) {
+        setTextOf(button, caption);
+        InvalidateRect(button, nullptr, TRUE);
+    }
+    if ((IsWindowEnabled(button) != FALSE) != editable) EnableWindow(button, editable);
+}
+
+// "Keep...": a preset of the loaded car, loaded into each new game that holds this car at its factory
+// values; once one is kept, the same button stops keeping it.
+void MainWindow::KeepSetup_btn_Click() {
+    if (busy_ || !settingsFiles_) return;
+    BusyScope busy(*this, BusyScope::Kind::Reads);
+    const int car = settingsCar(state_.car.CARcode);
+    if (car < 0 || state_.car.CARfound == 0) return;
+    if (!settings_.kept[static_cast<std::size_t>(car)].empty()) {
+        changeSetting([car](Settings& s) { s.kept[static_cast<std::size_t>(car)].clear(); });
+    } else {
+        FileDialogSetup setup;
+        setup.initialFolder = presetsFolder_;
+        const std::optional<FilePath> file = state_.dialogs().choosePresetFile(FileDialogMode::Open, setup);
+        if (!file) return;
+        const SettingsPreset chosen = presetForSettings(state_, files_, *file);
+        if (chosen.path.empty()) {
+            state_.dialogs().message(chosen.failure, chosen.failureTitle);
+            return;
+        }
+        // The game running now keeps what the player has loaded into it; the next one gets the setup.
+        keptSetups_.seen(state_);
+        changeSetting([car, &chosen](Settings& s) { s.kept[static_cast<std::size_t>(car)] = chosen.path; });
+    }
+    showKeptSetup();
+}
+
+HotkeysWindow::Content MainWindow::hotkeysContent() const {
+    HotkeysWindow::Content content;
+    content.settings = settings_;
+    for (int action = 0; action < kHotkeyActions; ++action)
+        content.held[static_cast<std::size_t>(action)] = bindings_.holds(action);
+    if (settingsCar(state_.car.CARcode) >= 0 && state_.car.CARfound != 0) {
+        content.carCode = state_.car.CARcode;
+        content.carName = state_.car.CARname;
+    }
+    return content;
+}
+
+void MainWindow::Hotkeys_btn_Click() {
+    if (busy_ || !settingsFiles_) return;
+    // The file as it is now: another copy may have changed it.
+    settings_ = loadSettings(*settingsFiles_, programFolder_).settings;
+    keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
+    hotkeysWindow_.onSetKey = [this](int action, const Hotkey& key) { setHotkey(action, key); };
+    hotkeysWindow_.onChoosePreset = [this](int action) { chooseSlotPreset(action); };
+    hotkeysWindow_.onClearPreset = [this](int action) { clearSlotPreset(action); };
+    hotkeysWindow_.show(companionLook(), hotkeysContent());
+}
+
+void MainWindow::setHotkey(int action, const Hotkey& key) {
+    if (busy_) return;
+    BusyScope busy(*this, BusyScope::Kind::Reads);
+    const KeyChoice choice = chooseHotkey(settings_, action, key, keyName(key.key), hotkeyPort_, bindings_);
+    if (!choice.settings) {
+        state_.dialogs().message(choice.message);
+    } else {
+        const Hotkey chosen = choice.settings->keys[static_cast<std::size_t>(action)];
+        changeSetting([action, chosen](Settings& s) {
+            // A key another copy bound meanwhile to another action goes to this one.
+            for (Hotkey& other : s.keys)
+                if (chosen.bound() && other == chosen) other = {};
+            s.keys[static_cast<std::size_t>(action)] = chosen;
+        });
+    }
+    // What the file holds now is what is registered.
+    keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
+    hotkeysWindow_.update(hotkeysContent());
+}
+
+void MainWindow::chooseSlotPreset(int action) {
+    if (busy_) return;
+    BusyScope busy(*this, BusyScope::Kind::Reads);
+    const int car = settingsCar(state_.car.CARcode);
+    if (car < 0 || state_.car.CARfound == 0 || action < 0 || action >= kPresetSlots) return;
+    FileDialogSetup setup;
+    setup.initialFolder = presetsFolder_;
+    const std::optional<FilePath> file = state_.dialogs().choosePresetFile(FileDialogMode::Open, setup);
+    if (!file) return;
+    const SettingsPreset chosen = presetForSettings(state_, files_, *file);
+    if (chosen.path.empty()) {
+        state_.dialogs().message(chosen.failure, chosen.failureTitle);
+        return;
+    }
+    changeSetting([car, action, &chosen](Settings& s) {
+        s.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(action)] = chosen.path;
+    });
+    hotkeysWindow_.update(hotkeysContent());
+}
+
+void MainWindow::clearSlotPreset(int action) {
+    if (busy_) return;
+    const int car = settingsCar(state_.car.CARcode);
+    if (car < 0 || action < 0 || action >= kPresetSlots) return;
+    changeSetting([car, action](Settings& s) {
+        s.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(action)].clear();
+    });
+    hotkeysWindow_.update(hotkeysContent());
 }
 
 }  // namespace morvaine::win

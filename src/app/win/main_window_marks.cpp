@@ -74,7 +74,7 @@ bool MainWindow::preTranslate(MSG& msg) {
     relayTooltipMouse(msg);
     if (undoShortcut(msg)) return true;
     if (isHeldButtonKey(hwnd_, msg)) return true;
-    if (compare_.preTranslate(msg) || historyWindow_.preTranslate(msg)) return true;
+    if (compare_.preTranslate(msg) || historyWindow_.preTranslate(msg) || hotkeysWindow_.preTranslate(msg)) return true;
     return hwnd_ && IsDialogMessageW(hwnd_, &msg);
 }
 

@@ -1,0 +1,52 @@
+// The hotkeys window, opened from the Presets page: each action a key can be bound to (the preset slots 1
+// to 9, undo and redo), its key and the slot's preset for the loaded car. A key is chosen with the standard
+// hot-key control below the list and bound with "Set key"; a slot's preset for the loaded car is chosen
+// with the open dialog. The line at the top says what binding a key means: it is taken from every program,
+// the game included. The rules are the core's (app/hotkeys.h); the main window registers the keys and
+// writes the settings, and feeds this window what they hold.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "app/hotkeys.h"
+#include "app/win/companion_window.h"
+#include "settings/settings.h"
+
+namespace morvaine::win {
+
+inline constexpr std::string_view kKeysTakenEverywhere =
+    "A key bound here is taken from every program, the game included, while Morvaine runs.";
+
+class HotkeysWindow final : public CompanionWindow {
+public:
+    enum Button : std::size_t { SetKey, ClearKey, ChoosePreset, ClearPreset, Close };
+
+    struct Content {
+        Settings settings;
+        std::array<bool, kHotkeyActions> held{};  // the keys registered now
+        std::string carCode;                      // the loaded car, "" for none whose presets the slots hold
+        std::string carName;
+    };
+
+    std::function<void(int action, const Hotkey& key)> onSetKey;
+    std::function<void(int action)> onChoosePreset;
+    std::function<void(int action)> onClearPreset;
+
+    bool show(const CompanionLook& look, Content content);
+    // The rows anew; the selected action stays selected.
+    void update(Content content);
+    // A bound key pressed while the key box has the focus reaches the program as its hotkey, never the box:
+    // it is put into the box as though typed there. True when it was.
+    bool takeKey(const Hotkey& key);
+
+private:
+    void onButton(std::size_t index) override;
+    void onSelectionChanged() override;
+    int selectedAction() const;
+
+    Content content_;
+};
+
+}  // namespace morvaine::win

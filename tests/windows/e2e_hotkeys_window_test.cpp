@@ -1,0 +1,168 @@
+// The Presets page's settings against the stand-in game and a settings file on disk: keys bound in the
+// hotkeys window through the standard hot-key control and registered with the system, a slot's preset and
+// the kept setup chosen with the open dialog, and what the file holds afterwards.
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/hotkeys.h"
+#include "e2e_fixture.h"
+
+#include <commctrl.h>
+
+#include "history/history.h"
+#include "platform/text_conversion.h"
+#include "presets/preset_file.h"
+#include "support/field_indices.h"
+
+namespace morvaine {
+namespace {
+
+using win::Role;
+using testing::kPresetsPage;
+
+// RegisterHotKey's modifier bits and the hot-key control's flags, as Windows numbers them.
+constexpr UINT kModCtrlShift = MOD_CONTROL | MOD_SHIFT;
+constexpr WORD kControlCtrlShift = (HOTKEYF_CONTROL | HOTKEYF_SHIFT) << 8;
+
+class E2EHotkeysWindow : public testing::EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        window.setHotkeys(&quiet, &settingsFiles, folder.path());
+        startGame("XRG");
+        tick();
+        pressPage(kPresetsPage);
+    }
+
+    std::vector<std::string> settingsLines() const {
+        std::ifstream in(folder.path() / "settings.txt", std::ios::binary);
+        const std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < all.size()) {
+            const std::size_t end = all.find("\r\n", start);
+            if (end == std::string::npos) break;
+            lines.push_back(all.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    }
+    std::string pathLine(const char* head, const std::filesystem::path& file) const {
+        return std::string(head) + reinterpret_cast<const char*>(file.u8string().c_str());
+    }
+    // A preset of the loaded car, saved by the program.
+    std::filesystem::path savedPreset(const char* name) {
+        const auto path = folder.path() / name;
+        dialogs.fileAnswers.push_back(path);
+        press(window.control(Role::SavePreset));
+        return path;
+    }
+    const win::HotkeysWindow& hotkeys() const { return window.hotkeysWindow(); }
+    std::string cell(int row, int column) const {
+        wchar_t buffer[512] = {};
+        ListView_GetItemText(hotkeys().list(), row, column, buffer, 512);
+        return toUtf8(buffer);
+    }
+    void selectAction(int row) {
+        ListView_SetItemState(hotkeys().list(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        pump();
+    }
+
+    DiskHistoryFiles settingsFiles;
+    QuietDialogs quiet{dialogs};
+};
+
+TEST_F(E2EHotkeysWindow, AKeySetInTheWindowIsRegisteredAndWrittenAndAKeyAnotherProgramHoldsStaysOff) {
+    press(window.control(Role::ChooseHotkeys));
+    ASSERT_TRUE(hotkeys().isOpen());
+    EXPECT_EQ(text(hotkeys().line()),
+              "A key bound here is taken from every program, the game included, while Morvaine runs.");
+    EXPECT_EQ(cell(0, 0), "Slot 1");
+    EXPECT_EQ(cell(0, 1), "None");
+    EXPECT_EQ(cell(9, 0), "Undo");
+
+    // Ctrl+Shift+F7 typed into the key box for slot 1, then Set key.
+    selectAction(0);
+    SendMessageW(hotkeys().entry(), HKM_SETHOTKEY, kControlCtrlShift | VK_F7, 0);
+    press(hotkeys().button(win::HotkeysWindow::SetKey));
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().front();
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", "key 1 6 118"}));
+    EXPECT_EQ(cell(0, 1), "Ctrl+Shift+F7");
+    // The system has it now: nobody else can register it.
+    EXPECT_FALSE(RegisterHotKey(nullptr, 1, kModCtrlShift, VK_F7));
+
+    // A key another program holds (this test's own thread here) is refused; slot 2 stays unbound.
+    ASSERT_TRUE(RegisterHotKey(nullptr, 2, kModCtrlShift, VK_F6));
+    selectAction(1);
+    SendMessageW(hotkeys().entry(), HKM_SETHOTKEY, kControlCtrlShift | VK_F6, 0);
+    press(hotkeys().button(win::HotkeysWindow::SetKey));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
+                                   "Ctrl+Shift+F6 could not be registered: another program holds it. Slot 2 keeps "
+                                   "the key it had."});
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", "key 1 6 118"}));
+    EXPECT_EQ(cell(1, 1), "None");
+    UnregisterHotKey(nullptr, 2);
+
+    // Slot 1's key again, for undo: another action has it.
+    dialogs.messages.clear();
+    selectAction(9);
+    SendMessageW(hotkeys().entry(), HKM_SETHOTKEY, kControlCtrlShift | VK_F7, 0);
+    press(hotkeys().button(win::HotkeysWindow::SetKey));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Ctrl+Shift+F7 is the key of Slot 1 already."});
+
+    // Cleared: the key goes back to the system.
+    selectAction(0);
+    press(hotkeys().button(win::HotkeysWindow::ClearKey));
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings"}));
+    EXPECT_TRUE(RegisterHotKey(nullptr, 1, kModCtrlShift, VK_F7));
+    UnregisterHotKey(nullptr, 1);
+}
+
+TEST_F(E2EHotkeysWindow, ASlotsPresetAndTheKeptSetupAreTheLoadedCarsAndOneClickStopsKeeping) {
+    const auto race = savedPreset("race.mrv");
+    EXPECT_EQ(text(window.control(Role::KeptLabel)), "No setup kept for the XR GT");
+    EXPECT_EQ(text(window.control(Role::KeepSetup)), "Keep...");
+
+    press(window.control(Role::ChooseHotkeys));
+    ASSERT_TRUE(hotkeys().isOpen());
+    selectAction(2);
+    dialogs.fileAnswers.push_back(race);
+    press(hotkeys().button(win::HotkeysWindow::ChoosePreset));
+    EXPECT_EQ(cell(2, 2), "race.mrv");
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", pathLine("slot 3 XRG ", race)}));
+
+    dialogs.fileAnswers.push_back(race);
+    press(window.control(Role::KeepSetup));
+    EXPECT_EQ(text(window.control(Role::KeptLabel)), "Kept for the XR GT: race.mrv");
+    EXPECT_EQ(text(window.control(Role::KeepSetup)), "Stop keeping");
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", pathLine("slot 3 XRG ", race),
+                                                         pathLine("keep XRG ", race)}));
+    // Kept while this game runs: this game is left as it is.
+    const auto before = everythingWritable();
+    tick();
+    EXPECT_EQ(everythingWritable(), before);
+
+    press(window.control(Role::KeepSetup));
+    EXPECT_EQ(text(window.control(Role::KeptLabel)), "No setup kept for the XR GT");
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", pathLine("slot 3 XRG ", race)}));
+
+    // Another car's preset is neither kept nor put in a slot.
+    game->setCar("XFG");
+    tick();
+    const auto xfg = savedPreset("xfg.mrv");
+    game->setCar("XRG");
+    tick();
+    dialogs.messages.clear();
+    dialogs.fileAnswers.push_back(xfg);
+    press(window.control(Role::KeepSetup));
+    dialogs.fileAnswers.push_back(xfg);
+    press(hotkeys().button(win::HotkeysWindow::ChoosePreset));
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Could not load this preset. Select the XF GTi, and try again.",
+                                                         "Could not load this preset. Select the XF GTi, and try again."}));
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", pathLine("slot 3 XRG ", race)}));
+}
+
+}  // namespace
+}  // namespace morvaine
