@@ -199,7 +199,9 @@ TEST(Accessibility, EveryVisibleInputOnEveryPageIsReadByItsNameAndTheTyresByTheC
                      {Role::Tyre, 1, "Front tire profile (%)", false},
                      {Role::Tyre, 2, "Front rim diameter (in)", false}});
     expectPageNamed(program, 3,
-                    {{Role::Comment, 0, "Enter Preset comments:", true},
+                    {{Role::KeepSetup, 0, "Keep...", false},
+                     {Role::ChooseHotkeys, 0, "Hotkeys...", false},
+                     {Role::Comment, 0, "Enter Preset comments:", true},
                      {Role::ComparePreset, 0, "Compare...", false},
                      {Role::ShowHistory, 0, "History...", false},
                      {Role::CompareFactory, 0, "Compare with factory", false},
@@ -394,7 +396,7 @@ TEST_F(WindowWithXrg, TabWalksEachPageTopToBottomAndLeftToRight) {
          {{Role::List, 5}, {Role::Tyre, 3}, {Role::Tyre, 4}, {Role::Tyre, 5}, {Role::Tyre, 0}, {Role::Tyre, 1},
           {Role::Tyre, 2}}},
         {3,
-         {{Role::Comment, 0}, {Role::ComparePreset, 0}, {Role::ShowHistory, 0}, {Role::CompareFactory, 0},
+         {{Role::KeepSetup, 0}, {Role::ChooseHotkeys, 0}, {Role::Comment, 0}, {Role::ComparePreset, 0}, {Role::ShowHistory, 0}, {Role::CompareFactory, 0},
           {Role::LoadPreset, 0}, {Role::SavePreset, 0}}},
         {4, {{Role::DefaultCar, 0}, {Role::DefaultAll, 0}}},
     };
