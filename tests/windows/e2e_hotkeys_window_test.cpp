@@ -164,5 +164,65 @@ TEST_F(E2EHotkeysWindow, ASlotsPresetAndTheKeptSetupAreTheLoadedCarsAndOneClickS
     EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", pathLine("slot 3 XRG ", race)}));
 }
 
+// Pressing a key to bind it again: the system would hand a bound key to the program as its hotkey, so the
+// keys are let go while the key box has the focus; the key goes into the box and loads nothing. They are
+// taken again once the box loses the focus.
+TEST_F(E2EHotkeysWindow, ABoundKeyPressedInTheKeyBoxGoesIntoTheBoxAndLoadsNothing) {
+    const auto race = savedPreset("race.mrv");
+    press(window.control(Role::ChooseHotkeys));
+    ASSERT_TRUE(hotkeys().isOpen());
+    selectAction(0);
+    dialogs.fileAnswers.push_back(race);
+    press(hotkeys().button(win::HotkeysWindow::ChoosePreset));
+    SendMessageW(hotkeys().entry(), HKM_SETHOTKEY, kControlCtrlShift | VK_F7, 0);
+    press(hotkeys().button(win::HotkeysWindow::SetKey));
+    ASSERT_EQ(cell(0, 1), "Ctrl+Shift+F7");
+
+    selectAction(4);
+    SetForegroundWindow(hotkeys().hwnd());
+    SetFocus(hotkeys().entry());
+    pumpLoop([&] { return GetForegroundWindow() == hotkeys().hwnd() && GetFocus() == hotkeys().entry(); });
+    ASSERT_EQ(GetFocus(), hotkeys().entry());
+    const auto before = everythingWritable();
+    keys({{VK_CONTROL, true}, {VK_SHIFT, true}, {VK_F7, true}, {VK_F7, false}, {VK_SHIFT, false}, {VK_CONTROL, false}});
+    pumpLoop([&] { return SendMessageW(hotkeys().entry(), HKM_GETHOTKEY, 0, 0) == (kControlCtrlShift | VK_F7); });
+    EXPECT_EQ(SendMessageW(hotkeys().entry(), HKM_GETHOTKEY, 0, 0), kControlCtrlShift | VK_F7);
+    EXPECT_EQ(everythingWritable(), before);
+    EXPECT_FALSE(window.notice().shown()) << toUtf8(window.notice().text());
+
+    SetFocus(hotkeys().list());
+    pump();
+    EXPECT_FALSE(RegisterHotKey(nullptr, 1, kModCtrlShift, VK_F7));
+}
+
+TEST_F(E2EHotkeysWindow, TheKeyBoxAndItsLabelFollowTheWindowsScale) {
+    press(window.control(Role::ChooseHotkeys));
+    ASSERT_TRUE(hotkeys().isOpen());
+    auto fontHeight = [](HWND h) {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+        LOGFONTW lf{};
+        return font && GetObjectW(font, sizeof lf, &lf) ? lf.lfHeight : 0;
+    };
+    RECT suggested{20, 30, 20 + 900, 30 + 700};
+    SendMessageW(hotkeys().hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    pump();
+    // The 8-point font at 144 dpi; the box as tall as a button there (23 pixels at 96 dpi).
+    EXPECT_EQ(fontHeight(hotkeys().entry()), -16);
+    EXPECT_EQ(fontHeight(hotkeys().entryLabel()), -16);
+    auto rectOf = [&](HWND h) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, hotkeys().hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    const RECT list = rectOf(hotkeys().list()), label = rectOf(hotkeys().entryLabel()), box = rectOf(hotkeys().entry());
+    const RECT details = rectOf(hotkeys().detailsLabel());
+    EXPECT_EQ(box.bottom - box.top, 35);
+    EXPECT_LE(list.bottom, label.top);
+    EXPECT_LE(label.bottom, box.top);
+    EXPECT_LE(box.bottom, details.top);
+    EXPECT_EQ(box.left, 12);
+}
+
 }  // namespace
 }  // namespace morvaine

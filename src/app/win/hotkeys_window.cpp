@@ -27,6 +27,7 @@ bool HotkeysWindow::show(const CompanionLook& look, Content content) {
     frame.entryClass = HOTKEY_CLASSW;
     frame.entryLabel = "Key for the selected action:";
     if (!open(look, frame)) return false;
+    if (entry()) SetWindowSubclass(entry(), keyBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
     setLine(kKeysTakenEverywhere);
     update(std::move(content));
     if (selectedRow() < 0) selectRow(0);
@@ -45,7 +46,7 @@ void HotkeysWindow::update(Content content) {
         std::string keyCell = "None";
         if (key.bound()) {
             keyCell = keyText(key);
-            if (!content_.held[static_cast<std::size_t>(action)]) keyCell += " (off: another program holds it)";
+            if (content_.off[static_cast<std::size_t>(action)]) keyCell += " (off: another program holds it)";
         }
         std::string presetCell;
         if (action < kPresetSlots && car >= 0) {
@@ -86,7 +87,7 @@ void HotkeysWindow::onSelectionChanged() {
     else if (action == kUndoAction) text = "Undo takes back the last write into the game, as Ctrl+Z does.";
     else text = "Redo brings back what Undo took back, as Ctrl+Y does.";
     text += "\nKey: " + (key.bound() ? keyText(key) : std::string("None"));
-    if (key.bound() && !content_.held[static_cast<std::size_t>(action)]) text += ", off: another program holds it";
+    if (key.bound() && content_.off[static_cast<std::size_t>(action)]) text += ", off: another program holds it";
     if (slot) {
         for (int c = 0; c < kSettingsCars; ++c) {
             const std::string& file = content_.settings.slots[static_cast<std::size_t>(c)][static_cast<std::size_t>(action)];
@@ -96,10 +97,18 @@ void HotkeysWindow::onSelectionChanged() {
     setDetails(text);
 }
 
-bool HotkeysWindow::takeKey(const Hotkey& key) {
-    if (!isOpen() || !entry() || GetForegroundWindow() != hwnd() || GetFocus() != entry()) return false;
-    SendMessageW(entry(), HKM_SETHOTKEY, controlValueOf(key), 0);
-    return true;
+LRESULT CALLBACK HotkeysWindow::keyBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self) {
+    auto* window = reinterpret_cast<HotkeysWindow*>(self);
+    if (msg == WM_SETFOCUS) window->keyBoxFocus(true);
+    if (msg == WM_KILLFOCUS || msg == WM_DESTROY) window->keyBoxFocus(false);
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, keyBoxProc, id);
+    return DefSubclassProc(h, msg, wParam, lParam);
+}
+
+void HotkeysWindow::keyBoxFocus(bool focused) {
+    if (focused == keyBoxFocused_) return;
+    keyBoxFocused_ = focused;
+    if (onKeyBoxFocus) onKeyBoxFocus(focused);
 }
 
 void HotkeysWindow::onButton(std::size_t index) {

@@ -1,7 +1,8 @@
 // The hotkeys window, opened from the Presets page: each action a key can be bound to (the preset slots 1
 // to 9, undo and redo), its key and the slot's preset for the loaded car. A key is chosen with the standard
 // hot-key control below the list and bound with "Set key"; a slot's preset for the loaded car is chosen
-// with the open dialog. The line at the top says what binding a key means: it is taken from every program,
+// with the open dialog. While the key box has the focus the program lets its keys go, so that a bound key
+// pressed there reaches the box. The line at the top says what binding a key means: it is taken from every program,
 // the game included. The rules are the core's (app/hotkeys.h); the main window registers the keys and
 // writes the settings, and feeds this window what they hold.
 #pragma once
@@ -25,7 +26,7 @@ public:
 
     struct Content {
         Settings settings;
-        std::array<bool, kHotkeyActions> held{};  // the keys registered now
+        std::array<bool, kHotkeyActions> off{};  // bound keys the system would not register
         std::string carCode;                      // the loaded car, "" for none whose presets the slots hold
         std::string carName;
     };
@@ -33,20 +34,23 @@ public:
     std::function<void(int action, const Hotkey& key)> onSetKey;
     std::function<void(int action)> onChoosePreset;
     std::function<void(int action)> onClearPreset;
+    // The key box gains (true) or loses (false) the focus; it loses it when the window closes too.
+    std::function<void(bool focused)> onKeyBoxFocus;
 
     bool show(const CompanionLook& look, Content content);
     // The rows anew; the selected action stays selected.
     void update(Content content);
-    // A bound key pressed while the key box has the focus reaches the program as its hotkey, never the box:
-    // it is put into the box as though typed there. True when it was.
-    bool takeKey(const Hotkey& key);
+    bool keyBoxFocused() const { return keyBoxFocused_; }
 
 private:
     void onButton(std::size_t index) override;
     void onSelectionChanged() override;
     int selectedAction() const;
+    static LRESULT CALLBACK keyBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+    void keyBoxFocus(bool focused);
 
     Content content_;
+    bool keyBoxFocused_ = false;
 };
 
 }  // namespace morvaine::win

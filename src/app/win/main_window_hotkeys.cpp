@@ -71,7 +71,6 @@ void MainWindow::releaseHotkeys() { bindings_.release(hotkeyPort_); }
 void MainWindow::onHotkey(WPARAM id) {
     const int action = hotkeyPort_.pressed(id);
     if (action < 0 || !quietDialogs_) return;
-    if (hotkeysWindow_.takeKey(settings_.keys[static_cast<std::size_t>(action)])) return;
     HWND apply = control(Role::Apply);
     const KeyPress press{action, busy_ || !ready_ || handingOver_.has_value(), apply && IsWindowEnabled(apply)};
     if (press.busy) {
@@ -154,8 +153,7 @@ void MainWindow::KeepSetup_btn_Click() {
 HotkeysWindow::Content MainWindow::hotkeysContent() const {
     HotkeysWindow::Content content;
     content.settings = settings_;
-    for (int action = 0; action < kHotkeyActions; ++action)
-        content.held[static_cast<std::size_t>(action)] = bindings_.holds(action);
+    for (int action : keysNotBound_) content.off[static_cast<std::size_t>(action)] = true;
     if (settingsCar(state_.car.CARcode) >= 0 && state_.car.CARfound != 0) {
         content.carCode = state_.car.CARcode;
         content.carName = state_.car.CARname;
@@ -171,6 +169,12 @@ void MainWindow::Hotkeys_btn_Click() {
     hotkeysWindow_.onSetKey = [this](int action, const Hotkey& key) { setHotkey(action, key); };
     hotkeysWindow_.onChoosePreset = [this](int action) { chooseSlotPreset(action); };
     hotkeysWindow_.onClearPreset = [this](int action) { clearSlotPreset(action); };
+    // A key is bound by pressing it in the key box; a key the program holds would reach the program instead,
+    // so the keys are let go while the box has the focus.
+    hotkeysWindow_.onKeyBoxFocus = [this](bool focused) {
+        if (focused) releaseHotkeys();
+        else keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
+    };
     hotkeysWindow_.show(companionLook(), hotkeysContent());
 }
 
@@ -189,9 +193,11 @@ void MainWindow::setHotkey(int action, const Hotkey& key) {
             s.keys[static_cast<std::size_t>(action)] = chosen;
         });
     }
-    // What the file holds now is what is registered.
+    // What the file holds now is what is registered, unless the key box (where Enter sets the key) still
+    // has the focus.
     keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
     hotkeysWindow_.update(hotkeysContent());
+    if (hotkeysWindow_.keyBoxFocused()) releaseHotkeys();
 }
 
 void MainWindow::chooseSlotPreset(int action) {
