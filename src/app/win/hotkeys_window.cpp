@@ -13,7 +13,7 @@ namespace morvaine::win {
 namespace {
 
 constexpr auto kColumns = std::to_array<std::string_view>({"Action", "Key", "Preset"});
-constexpr auto kButtons = std::to_array<std::string_view>({"Set key", "Clear key", "Choose preset...", "Clear preset", "Close"});
+constexpr auto kButtons = std::to_array<std::string_view>({"Set key", "Clear key", "Preset...", "Clear preset", "Close"});
 
 std::string keyText(const Hotkey& key) { return hotkeyText(key, keyName(key.key)); }
 

@@ -131,10 +131,11 @@ const auto kLayout = std::to_array<ControlSpec>({
     {Field, 24, page(2), {1740, 3300, 915, 330}, Comic825, "0", {}, false},
 
     // Presets.
-    {KeptLabel, 0, page(3), {60, 60, 2655, 255}, Lucida825, "", {}},
-    {KeepSetup, 0, page(3), {120, 390, 1035, 345}, Arial9, "Keep...",
+    // The kept setup's line takes two lines for a long file name.
+    {KeptLabel, 0, page(3), {60, 30, 2655, 420}, Lucida825, "", {}},
+    {KeepSetup, 0, page(3), {120, 510, 1215, 345}, Arial9, "Keep...",
      "Loads a preset into this car whenever the game starts with its factory values"},
-    {ChooseHotkeys, 0, page(3), {1620, 390, 1035, 345}, Arial9, "Hotkeys...",
+    {ChooseHotkeys, 0, page(3), {1440, 510, 1215, 345}, Arial9, "Hotkeys...",
      "Keys that load presets or undo while the game has the focus"},
     {CommentLabel, 0, page(3), {60, 1020, 2655, 255}, Lucida825, "Enter Preset comments:", {}},
     {Comment, 0, page(3), {120, 1380, 2535, 975}, Gui, "", {}},
