@@ -76,10 +76,8 @@ KeyOutcome runHotkey(EditorState& s, EditorView& view, PresetFiles& files, const
 // The setups kept per car: when a game process is seen with a car whose setup is kept and the car holds
 // exactly the factory values (a game just started), the kept preset is loaded once, as a write command
 // named "Keep <file>"; a car that holds anything else is left alone and the notice says so. Each game
-// process and car is tried once, whatever comes of it.
-// A game process is new to this only once: a car it held when first seen without a kept setup, and then
-// given one, gets it from the next game process, never from the one running now (whose car the player
-// has had in hand meanwhile).
+// process and car is tried once, whatever comes of it, and only when first seen: a setup kept while a game
+// runs waits for the next game process (the player has had this one's car in hand meanwhile).
 class KeptSetups {
 public:
     // After a load of the car from the game (a poll that found a car); nothing when there was nothing to

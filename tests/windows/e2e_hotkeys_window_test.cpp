@@ -112,6 +112,25 @@ TEST_F(E2EHotkeysWindow, AKeySetInTheWindowIsRegisteredAndWrittenAndAKeyAnotherP
     press(hotkeys().button(win::HotkeysWindow::SetKey));
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Ctrl+Shift+F7 is the key of Slot 1 already."});
 
+    // Another copy holds the settings' lock: nothing is written, and the keys stay as the file has them.
+    {
+        DiskHistoryFiles otherCopy;
+        const HistoryFiles::Locking held = otherCopy.lock((folder.path() / "settings.lock").native());
+        ASSERT_TRUE(held.held);
+        dialogs.messages.clear();
+        selectAction(10);
+        SendMessageW(hotkeys().entry(), HKM_SETHOTKEY, kControlCtrlShift | VK_F8, 0);
+        press(hotkeys().button(win::HotkeysWindow::SetKey));
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
+                                       "Another copy of Morvaine is changing its settings. Please try again in a moment."});
+        EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", "key 1 6 118"}));
+        EXPECT_EQ(cell(10, 1), "None");
+        EXPECT_EQ(cell(0, 1), "Ctrl+Shift+F7");
+        EXPECT_FALSE(RegisterHotKey(nullptr, 1, kModCtrlShift, VK_F7));
+        EXPECT_TRUE(RegisterHotKey(nullptr, 3, kModCtrlShift, VK_F8));
+        UnregisterHotKey(nullptr, 3);
+    }
+
     // Cleared: the key goes back to the system.
     selectAction(0);
     press(hotkeys().button(win::HotkeysWindow::ClearKey));

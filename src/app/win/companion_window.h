@@ -1,8 +1,9 @@
 // The frame the compare, history and hotkeys windows share: a window of its own, owned by the main window,
 // with one line of text, a report-view list, optionally a control of the window's own under its label and a
-// box that shows the selected row in full, and a row of push buttons. It owns the font it draws with and follows its own DPI: it opens at its owner's (or at its
-// monitor's, when that differs) and, moved to a monitor of another scale, lays itself out again from its
-// twips with a font made for the new DPI, exactly as a window opened there. It takes the dialog keys through
+// box that shows the selected row in full, and a row of push buttons. It owns the font it draws with and
+// follows its own DPI: it opens at its owner's (or at its monitor's, when that differs) and, moved to a
+// monitor of another scale, lays itself out again from its twips with a font made for the new DPI, exactly
+// as a window opened there. It takes the dialog keys through
 // preTranslate (the main window's message loop calls it): Tab moves, Enter presses the focused button or
 // else the default one, Escape closes, and a held key presses a button once. Its texts are UTF-8. Nothing
 // here knows what the rows mean; a window built on it fills them and reacts to its buttons.

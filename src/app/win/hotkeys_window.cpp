@@ -30,8 +30,6 @@ bool HotkeysWindow::show(const CompanionLook& look, Content content) {
     if (entry()) SetWindowSubclass(entry(), keyBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
     setLine(kKeysTakenEverywhere);
     update(std::move(content));
-    if (selectedRow() < 0) selectRow(0);
-    onSelectionChanged();
     return true;
 }
 

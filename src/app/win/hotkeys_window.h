@@ -2,9 +2,9 @@
 // to 9, undo and redo), its key and the slot's preset for the loaded car. A key is chosen with the standard
 // hot-key control below the list and bound with "Set key"; a slot's preset for the loaded car is chosen
 // with the open dialog. While the key box has the focus the program lets its keys go, so that a bound key
-// pressed there reaches the box. The line at the top says what binding a key means: it is taken from every program,
-// the game included. The rules are the core's (app/hotkeys.h); the main window registers the keys and
-// writes the settings, and feeds this window what they hold.
+// pressed there reaches the box. The line at the top says what binding a key means: it is taken from every
+// program, the game included. The rules are the core's (app/hotkeys.h); the main window registers the keys
+// and writes the settings, and feeds this window what they hold.
 #pragma once
 
 #include <array>
@@ -41,6 +41,7 @@ public:
     // The rows anew; the selected action stays selected.
     void update(Content content);
     bool keyBoxFocused() const { return keyBoxFocused_; }
+    const std::string& carCode() const { return content_.carCode; }
 
 private:
     void onButton(std::size_t index) override;

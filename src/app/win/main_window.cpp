@@ -336,6 +336,7 @@ void MainWindow::FRAME_cmd_Click(int k) {
     BusyScope busy(*this, BusyScope::Kind::Reads);
     pages_.selectPage(k, true);
     reloadUnlessRefused(state_, pages_);
+    showKeptSetup();
 }
 
 void MainWindow::Apply_btn_Click() {

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "app/win/main_window.h"
-#include "game/car_catalogue.h"
 #include "presets/preset_file.h"
 
 namespace morvaine::win {
@@ -27,7 +26,8 @@ void MainWindow::setHotkeys(QuietDialogs* dialogs, HistoryFiles* settingsFiles, 
 
 SettingsSave MainWindow::changeSetting(const std::function<void(Settings&)>& change, bool tellFailure) {
     if (!settingsFiles_) return SettingsSave::Failed;
-    Settings written;
+    // Left as it is when the file could not even be read.
+    Settings written = settings_;
     const SettingsSave saved = changeSettings(*settingsFiles_, programFolder_, change, &written);
     settings_ = written;
     if (saved != SettingsSave::Saved && tellFailure && quietDialogs_)
@@ -109,8 +109,12 @@ void MainWindow::tell(const KeyOutcome& outcome) {
 // The Presets page: the kept setup and the hotkeys window
 
 void MainWindow::showKeptSetup() {
-    HWND label = control(Role::KeptLabel);
-    HWND button = control(Role::KeepSetup);
+    // The hotkeys window lists the slots' presets for the car loaded now.
+    if (hotkeysWindow_.isOpen() && hotkeysWindow_.carCode() != hotkeysContent().carCode)
+        hotkeysWindow_.update(hotkeysContent());
+    // A page not built yet is shown right when it is (the next poll at the latest).
+    HWND label = controls_.built(Role::KeptLabel);
+    HWND button = controls_.built(Role::KeepSetup);
     if (!label || !button) return;
     const bool editable = settingsCar(state_.car.CARcode) >= 0 && state_.car.CARfound != 0;
     const std::string text = editable ? keptSetupText(settings_, state_.car.CARcode, state_.car.CARname) : std::string();
