@@ -131,6 +131,14 @@ TEST_F(E2EHotkeysWindow, AKeySetInTheWindowIsRegisteredAndWrittenAndAKeyAnotherP
         UnregisterHotKey(nullptr, 3);
     }
 
+    // The sound with each notice, switched on by its check box.
+    EXPECT_EQ(text(hotkeys().check()), "Sound with each notice");
+    SendMessageW(hotkeys().check(), BM_CLICK, 0, 0);
+    pump();
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", "key 1 6 118", "sound on"}));
+    SendMessageW(hotkeys().check(), BM_CLICK, 0, 0);
+    pump();
+
     // Cleared: the key goes back to the system.
     selectAction(0);
     press(hotkeys().button(win::HotkeysWindow::ClearKey));

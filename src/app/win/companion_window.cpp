@@ -18,6 +18,7 @@ constexpr int kFirstButtonId = 100;
 constexpr int kListId = 90;
 constexpr int kDetailsId = 91;
 constexpr int kEntryId = 92;
+constexpr int kCheckId = 93;
 // In twips: 8 pixels of margin, the standard 75 x 23 button, a line of the 8-point font with room to spare,
 // and a details box of four such lines.
 constexpr int kMargin = 120;
@@ -166,6 +167,12 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
             ++columnCount_;
         }
     }
+    if (!frame.checkLabel.empty()) {
+        check_ = CreateWindowExW(0, L"BUTTON", fromUtf8(frame.checkLabel).c_str(),
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCheckId)), look.instance, nullptr);
+        made = made && check_;
+    }
     buttons_.clear();
     for (std::size_t i = 0; i < frame.buttons.size(); ++i) {
         const std::wstring text = fromUtf8(frame.buttons[i]);
@@ -194,13 +201,13 @@ void CompanionWindow::useFont(Font font) {
     auto give = [f](HWND h) {
         if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     };
-    for (HWND h : {line_, list_, note_, entryLabel_, entry_, detailsLabel_, details_}) give(h);
+    for (HWND h : {line_, list_, note_, entryLabel_, entry_, detailsLabel_, details_, check_}) give(h);
     for (HWND b : buttons_) give(b);
     font_ = std::move(font);
 }
 
 void CompanionWindow::windowGone() {
-    list_ = line_ = note_ = detailsLabel_ = details_ = entryLabel_ = entry_ = nullptr;
+    list_ = line_ = note_ = detailsLabel_ = details_ = entryLabel_ = entry_ = check_ = nullptr;
     buttons_.clear();
     // The controls are gone, and the font with them.
     font_.reset();
@@ -232,6 +239,8 @@ LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             close();
         } else if (id == IDOK) {
             pressDefault();
+        } else if (id == kCheckId && HIWORD(wParam) == BN_CLICKED) {
+            onCheck(SendMessageW(check_, BM_GETCHECK, 0, 0) == BST_CHECKED);
         } else if (id >= kFirstButtonId && id < kFirstButtonId + static_cast<int>(buttons_.size()) &&
                    HIWORD(wParam) == BN_CLICKED) {
             const auto index = static_cast<std::size_t>(id - kFirstButtonId);
@@ -318,6 +327,7 @@ void CompanionWindow::layout() {
     // The buttons in a row at the bottom right, the last one in the corner.
     int left = client.right - margin - static_cast<int>(buttons_.size()) * buttonWidth -
                static_cast<int>(buttons_.size() > 0 ? buttons_.size() - 1 : 0) * gap;
+    if (check_) MoveWindow(check_, margin, buttonsTop, std::max(0, left - gap - margin), buttonHeight, TRUE);
     for (HWND b : buttons_) {
         MoveWindow(b, left, buttonsTop, buttonWidth, buttonHeight, TRUE);
         left += buttonWidth + gap;
@@ -433,6 +443,10 @@ int CompanionWindow::selectedRow() const {
 void CompanionWindow::selectRow(int row) {
     if (!list_) return;
     ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CompanionWindow::setCheck(bool checked) {
+    if (check_) SendMessageW(check_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void CompanionWindow::enableButton(std::size_t index, bool enabled) {

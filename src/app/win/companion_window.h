@@ -1,6 +1,7 @@
 // The frame the compare, history and hotkeys windows share: a window of its own, owned by the main window,
 // with one line of text, a report-view list, optionally a control of the window's own under its label and a
-// box that shows the selected row in full, and a row of push buttons. It owns the font it draws with and
+// box that shows the selected row in full, and a row of push buttons, optionally with a check box at its
+// left end. It owns the font it draws with and
 // follows its own DPI: it opens at its owner's (or at its monitor's, when that differs) and, moved to a
 // monitor of another scale, lays itself out again from its twips with a font made for the new DPI, exactly
 // as a window opened there. It takes the dialog keys through
@@ -50,6 +51,8 @@ public:
     // The control below the list and its label; nullptr in a window without.
     HWND entry() const { return entry_; }
     HWND entryLabel() const { return entryLabel_; }
+    // The check box left of the buttons, or nullptr.
+    HWND check() const { return check_; }
     // The buttons in their order, or nullptr.
     HWND button(std::size_t index) const { return index < buttons_.size() ? buttons_[index] : nullptr; }
 
@@ -75,6 +78,8 @@ protected:
         // class.
         const wchar_t* entryClass = nullptr;
         std::string_view entryLabel = {};
+        // A check box at the left end of the button row; none without a label.
+        std::string_view checkLabel = {};
     };
 
     // Creates the window and shows it, or brings the open one to the front. False when it cannot be made.
@@ -93,6 +98,9 @@ protected:
 
     virtual void onButton(std::size_t index) = 0;
     virtual void onSelectionChanged() {}
+    // The check box was ticked or cleared by the user.
+    virtual void onCheck(bool) {}
+    void setCheck(bool checked);
 
 private:
     friend class WindowBase<CompanionWindow>;
@@ -117,6 +125,7 @@ private:
     HWND details_ = nullptr;
     HWND entryLabel_ = nullptr;
     HWND entry_ = nullptr;
+    HWND check_ = nullptr;
     std::vector<HWND> buttons_;
     std::size_t defaultButton_ = 0;
     bool lineAtTop_ = true;

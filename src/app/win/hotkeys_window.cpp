@@ -26,6 +26,7 @@ bool HotkeysWindow::show(const CompanionLook& look, Content content) {
     Frame frame{"Hotkeys", kColumns, kButtons, SetKey, true, 8400, 6300, "The selected action:"};
     frame.entryClass = HOTKEY_CLASSW;
     frame.entryLabel = "Key for the selected action:";
+    frame.checkLabel = "Sound with each notice";
     if (!open(look, frame)) return false;
     if (entry()) SetWindowSubclass(entry(), keyBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
     setLine(kKeysTakenEverywhere);
@@ -54,6 +55,7 @@ void HotkeysWindow::update(Content content) {
         }
         rows.push_back({actionTitle(action), keyCell, presetCell});
     }
+    setCheck(content_.settings.sound);
     const int selected = selectedRow();
     setRows(rows);
     selectRow(selected >= 0 ? selected : 0);
@@ -107,6 +109,10 @@ void HotkeysWindow::keyBoxFocus(bool focused) {
     if (focused == keyBoxFocused_) return;
     keyBoxFocused_ = focused;
     if (onKeyBoxFocus) onKeyBoxFocus(focused);
+}
+
+void HotkeysWindow::onCheck(bool checked) {
+    if (onSound) onSound(checked);
 }
 
 void HotkeysWindow::onButton(std::size_t index) {

@@ -1,10 +1,11 @@
 // The hotkeys window, opened from the Presets page: each action a key can be bound to (the preset slots 1
 // to 9, undo and redo), its key and the slot's preset for the loaded car. A key is chosen with the standard
 // hot-key control below the list and bound with "Set key"; a slot's preset for the loaded car is chosen
-// with the open dialog. While the key box has the focus the program lets its keys go, so that a bound key
-// pressed there reaches the box. The line at the top says what binding a key means: it is taken from every
-// program, the game included. The rules are the core's (app/hotkeys.h); the main window registers the keys
-// and writes the settings, and feeds this window what they hold.
+// with the open dialog; a check box switches a sound with each notice on. While the key box has the focus
+// the program lets its keys go, so that a bound key pressed there reaches the box. The line at the top says
+// what binding a key means: it is taken from every program, the game included. The rules are the core's
+// (app/hotkeys.h); the main window registers the keys and writes the settings, and feeds this window what
+// they hold.
 #pragma once
 
 #include <array>
@@ -34,6 +35,8 @@ public:
     std::function<void(int action, const Hotkey& key)> onSetKey;
     std::function<void(int action)> onChoosePreset;
     std::function<void(int action)> onClearPreset;
+    // "Sound with each notice" ticked or cleared.
+    std::function<void(bool on)> onSound;
     // The key box gains (true) or loses (false) the focus; it loses it when the window closes too.
     std::function<void(bool focused)> onKeyBoxFocus;
 
@@ -46,6 +49,7 @@ public:
 private:
     void onButton(std::size_t index) override;
     void onSelectionChanged() override;
+    void onCheck(bool checked) override;
     int selectedAction() const;
     static LRESULT CALLBACK keyBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     void keyBoxFocus(bool focused);

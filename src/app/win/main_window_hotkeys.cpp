@@ -173,6 +173,10 @@ void MainWindow::Hotkeys_btn_Click() {
     hotkeysWindow_.onSetKey = [this](int action, const Hotkey& key) { setHotkey(action, key); };
     hotkeysWindow_.onChoosePreset = [this](int action) { chooseSlotPreset(action); };
     hotkeysWindow_.onClearPreset = [this](int action) { clearSlotPreset(action); };
+    hotkeysWindow_.onSound = [this](bool on) {
+        changeSetting([on](Settings& s) { s.sound = on; });
+        hotkeysWindow_.update(hotkeysContent());
+    };
     // A key is bound by pressing it in the key box; a key the program holds would reach the program instead,
     // so the keys are let go while the box has the focus.
     hotkeysWindow_.onKeyBoxFocus = [this](bool focused) {
