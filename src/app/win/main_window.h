@@ -180,6 +180,7 @@ private:
     HotkeysWindow::Content hotkeysContent() const;
     void setHotkey(int action, const Hotkey& key);
     void chooseSlotPreset(int action);
+    std::optional<std::string> choosePresetForSettings();
     void clearSlotPreset(int action);
     // The settings changed as `change` says, in the file and here (as the file then holds them); a failure is
     // told when `tellFailure`.

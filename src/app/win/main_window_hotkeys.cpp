@@ -128,6 +128,21 @@ void MainWindow::showKeptSetup() {
     if ((IsWindowEnabled(button) != FALSE) != editable) EnableWindow(button, editable);
 }
 
+// A preset of the loaded car from the open dialog, as the settings name it; nothing when none was chosen or
+// the one chosen cannot be (the message says why).
+std::optional<std::string> MainWindow::choosePresetForSettings() {
+    FileDialogSetup setup;
+    setup.initialFolder = presetsFolder_;
+    const std::optional<FilePath> file = state_.dialogs().choosePresetFile(FileDialogMode::Open, setup);
+    if (!file) return std::nullopt;
+    SettingsPreset chosen = presetForSettings(state_, files_, *file);
+    if (chosen.path.empty()) {
+        state_.dialogs().message(chosen.failure, chosen.failureTitle);
+        return std::nullopt;
+    }
+    return std::move(chosen.path);
+}
+
 // "Keep...": a preset of the loaded car, loaded into each new game that holds this car at its factory
 // values; once one is kept, the same button stops keeping it.
 void MainWindow::KeepSetup_btn_Click() {
@@ -138,18 +153,11 @@ void MainWindow::KeepSetup_btn_Click() {
     if (!settings_.kept[static_cast<std::size_t>(car)].empty()) {
         changeSetting([car](Settings& s) { s.kept[static_cast<std::size_t>(car)].clear(); });
     } else {
-        FileDialogSetup setup;
-        setup.initialFolder = presetsFolder_;
-        const std::optional<FilePath> file = state_.dialogs().choosePresetFile(FileDialogMode::Open, setup);
-        if (!file) return;
-        const SettingsPreset chosen = presetForSettings(state_, files_, *file);
-        if (chosen.path.empty()) {
-            state_.dialogs().message(chosen.failure, chosen.failureTitle);
-            return;
-        }
+        const std::optional<std::string> chosen = choosePresetForSettings();
+        if (!chosen) return;
         // The game running now keeps what the player has loaded into it; the next one gets the setup.
         keptSetups_.seen(state_);
-        changeSetting([car, &chosen](Settings& s) { s.kept[static_cast<std::size_t>(car)] = chosen.path; });
+        changeSetting([car, &chosen](Settings& s) { s.kept[static_cast<std::size_t>(car)] = *chosen; });
     }
     showKeptSetup();
 }
@@ -213,17 +221,10 @@ void MainWindow::chooseSlotPreset(int action) {
     BusyScope busy(*this, BusyScope::Kind::Reads);
     const int car = settingsCar(state_.car.CARcode);
     if (car < 0 || state_.car.CARfound == 0 || action < 0 || action >= kPresetSlots) return;
-    FileDialogSetup setup;
-    setup.initialFolder = presetsFolder_;
-    const std::optional<FilePath> file = state_.dialogs().choosePresetFile(FileDialogMode::Open, setup);
-    if (!file) return;
-    const SettingsPreset chosen = presetForSettings(state_, files_, *file);
-    if (chosen.path.empty()) {
-        state_.dialogs().message(chosen.failure, chosen.failureTitle);
-        return;
-    }
+    const std::optional<std::string> chosen = choosePresetForSettings();
+    if (!chosen) return;
     changeSetting([car, action, &chosen](Settings& s) {
-        s.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(action)] = chosen.path;
+        s.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(action)] = *chosen;
     });
     hotkeysWindow_.update(hotkeysContent());
 }
