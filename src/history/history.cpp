@@ -260,7 +260,7 @@ HistoryFiles::Locking DiskHistoryFiles::lock(const FilePath& lockFile) {
     }
 }
 
-std::optional<std::string> DiskHistoryFiles::readTail(const FilePath& path, std::size_t limit) {
+FileText DiskHistoryFiles::readTail(const FilePath& path, std::size_t limit) {
     return disk::readTail(path, limit);
 }
 
@@ -348,7 +348,7 @@ void History::record(HistoryEntry entry) {
                 // Past the bound, the newest entries go to a new file that replaces the old one when
                 // complete; the lock keeps every other copy's append out until then. What is dropped is
                 // decided from the file as read here, whatever the count said.
-                std::string content = files_.readTail(file, kHistoryMaxRead).value_or(std::string());
+                std::string content = files_.readTail(file, kHistoryMaxRead).text;
                 whole = parseHistory(content);
                 if (whole->entries.size() > kHistoryLimit) {
                     std::string trimmed;
@@ -387,7 +387,7 @@ HistoryReading History::read(std::string_view carCode, std::optional<FileIdentit
     if (carOfCode(carCode) == 0) return {};
     const HistoryFiles::Locking locking = files_.lock(lockFileOf(carCode));
     const FilePath file = fileOf(carCode);
-    const std::string content = files_.readTail(file, kHistoryMaxRead).value_or(std::string());
+    const std::string content = files_.readTail(file, kHistoryMaxRead).text;
     HistoryReading reading = parseHistory(content);
     if (locking.held) {
         identity = files_.identify(file);

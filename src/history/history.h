@@ -85,6 +85,7 @@ HistoryReading parseHistory(std::string_view text);
 bool isHistoryCommand(std::string_view command);
 
 using disk::FileIdentity;
+using disk::FileText;
 
 // The files of the history: the folder, the lock, read, append, replace, and which file is there now.
 class HistoryFiles {
@@ -105,8 +106,8 @@ public:
         bool busy = false;
     };
     virtual Locking lock(const FilePath& lockFile) = 0;
-    // The file, or its last `limit` bytes; nothing when it is missing or cannot be read.
-    virtual std::optional<std::string> readTail(const FilePath& path, std::size_t limit) = 0;
+    // The file, or its last `limit` bytes; or that there is no such file, or one that cannot be read.
+    virtual FileText readTail(const FilePath& path, std::size_t limit) = 0;
     // The entry at the end of the file in one write, flushed; makes the file when missing.
     virtual bool append(const FilePath& path, std::string_view entry) = 0;
     // The whole file anew: written beside it under a name of its own, flushed, and moved over it only when
@@ -124,7 +125,7 @@ public:
 
     bool makeFolder(const FilePath& folder) override;
     Locking lock(const FilePath& lockFile) override;
-    std::optional<std::string> readTail(const FilePath& path, std::size_t limit) override;
+    FileText readTail(const FilePath& path, std::size_t limit) override;
     bool append(const FilePath& path, std::string_view entry) override;
     bool replace(const FilePath& path, const std::string& content) override;
     std::optional<FileIdentity> identify(const FilePath& path) override;

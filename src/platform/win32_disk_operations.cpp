@@ -106,17 +106,23 @@ ExclusiveLock tryExclusiveLock(const FilePath& path, bool* busy) {
     return ExclusiveLock(reinterpret_cast<std::intptr_t>(file));
 }
 
-std::optional<std::string> readTail(const FilePath& path, std::size_t limit) {
-    if (isFolder(path)) return std::nullopt;
+FileText readTail(const FilePath& path, std::size_t limit) {
+    FileText result{FileText::Found::Unreadable, {}};
+    if (isFolder(path)) return result;
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        // Held open by another program without sharing is a file that is there, not a missing one.
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) result.found = FileText::Found::Missing;
+        return result;
+    }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    if (!GetFileSizeEx(file.get(), &size)) return result;
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
         LARGE_INTEGER start{};
         start.QuadPart = size.QuadPart - static_cast<LONGLONG>(limit);
-        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return std::nullopt;
+        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return result;
     }
     std::string content;
     char buffer[65536];
@@ -124,11 +130,11 @@ std::optional<std::string> readTail(const FilePath& path, std::size_t limit) {
     while (content.size() < limit) {
         const std::size_t want = limit - content.size() < sizeof buffer ? limit - content.size() : sizeof buffer;
         DWORD got = 0;
-        if (!ReadFile(file.get(), buffer, static_cast<DWORD>(want), &got, nullptr)) return std::nullopt;
+        if (!ReadFile(file.get(), buffer, static_cast<DWORD>(want), &got, nullptr)) return result;
         if (got == 0) break;
         content.append(buffer, got);
     }
-    return content;
+    return {FileText::Found::Text, std::move(content)};
 }
 
 }  // namespace morvaine::disk

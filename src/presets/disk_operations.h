@@ -24,8 +24,18 @@ bool makeFolder(const FilePath& path);
 // `data` at the end of the file (made when missing) in one write, as one piece even when another program
 // appends to the same file at the same moment, flushed to the disk before it returns.
 bool appendWhole(const FilePath& path, std::string_view data);
-// The file, or only its last `limit` bytes when it is longer; nothing when it cannot be opened or read.
-std::optional<std::string> readTail(const FilePath& path, std::size_t limit);
+// What a read of a file found: its text, no file of that name, or a file that is there but could not be
+// opened or read (another program holds it, it is a folder). A file that cannot be read is never taken for
+// an empty one: what it holds would be lost with the next write.
+struct FileText {
+    enum class Found { Text, Missing, Unreadable };
+    Found found = Found::Missing;
+    std::string text;
+    bool read() const { return found == Found::Text; }
+    bool unreadable() const { return found == Found::Unreadable; }
+};
+// The file, or only its last `limit` bytes when it is longer.
+FileText readTail(const FilePath& path, std::size_t limit);
 
 // A file's size and which file it is: its volume and its number there (Windows: the volume serial and the
 // file index; POSIX: st_dev and st_ino). An append changes the size, a replace by rename the file. A

@@ -86,32 +86,37 @@ ExclusiveLock tryExclusiveLock(const FilePath& path, bool* busy) {
     return ExclusiveLock(fd);
 }
 
-std::optional<std::string> readTail(const FilePath& path, std::size_t limit) {
-    if (isFolder(path)) return std::nullopt;
+FileText readTail(const FilePath& path, std::size_t limit) {
+    FileText result{FileText::Found::Unreadable, {}};
+    if (isFolder(path)) return result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> content;
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) result.found = FileText::Found::Missing;
+        return result;
+    }
     struct stat info {};
     if (::fstat(fd, &info) == 0) {
         const auto size = static_cast<std::size_t>(info.st_size);
         if (size <= limit || ::lseek(fd, static_cast<off_t>(size - limit), SEEK_SET) >= 0) {
-            content.emplace();
+            std::string content;
+            bool failed = false;
             char buffer[65536];
             // Never more than the limit, even when the file grows while it is read.
-            while (content->size() < limit) {
-                const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - content->size()));
+            while (content.size() < limit) {
+                const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - content.size()));
                 if (got < 0 && errno == EINTR) continue;
                 if (got < 0) {
-                    content.reset();
+                    failed = true;
                     break;
                 }
                 if (got == 0) break;
-                content->append(buffer, static_cast<std::size_t>(got));
+                content.append(buffer, static_cast<std::size_t>(got));
             }
+            if (!failed) result = {FileText::Found::Text, std::move(content)};
         }
     }
     ::close(fd);
-    return content;
+    return result;
 }
 
 }  // namespace morvaine::disk

@@ -194,8 +194,8 @@ std::string formatSettings(const Settings& settings) {
 }
 
 SettingsReading loadSettings(HistoryFiles& files, const FilePath& programFolder) {
-    const std::optional<std::string> text = files.readTail(settingsFile(programFolder), kSettingsMaxRead);
-    return text ? parseSettings(*text) : SettingsReading{};
+    const FileText file = files.readTail(settingsFile(programFolder), kSettingsMaxRead);
+    return file.read() ? parseSettings(file.text) : SettingsReading{};
 }
 
 SettingsSave changeSettings(HistoryFiles& files, const FilePath& programFolder,
@@ -203,10 +203,10 @@ SettingsSave changeSettings(HistoryFiles& files, const FilePath& programFolder,
     const HistoryFiles::Locking locking = files.lock(inFolder(programFolder, kSettingsLockName));
     if (!locking.held) return locking.busy ? SettingsSave::Busy : SettingsSave::Failed;
     const FilePath path = settingsFile(programFolder);
-    const std::optional<std::string> text = files.readTail(path, kSettingsMaxRead);
+    const FileText file = files.readTail(path, kSettingsMaxRead);
     // A file that is there but cannot be read is not written over: what it holds would be lost.
-    if (!text && files.identify(path)) return SettingsSave::Failed;
-    Settings settings = text ? parseSettings(*text).settings : Settings{};
+    if (file.unreadable()) return SettingsSave::Failed;
+    Settings settings = file.read() ? parseSettings(file.text).settings : Settings{};
     if (result) *result = settings;
     change(settings);
     const std::string written = formatSettings(settings);

@@ -380,7 +380,7 @@ TEST_F(HistoryTest, AFilesIdentityFollowsAppendsAndReplacesOnDisk) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->size, 5u);
 
-    ASSERT_TRUE(disk.readTail(file, kHistoryMaxRead));
+    ASSERT_TRUE(disk.readTail(file, kHistoryMaxRead).read());
     { const HistoryFiles::Locking held = disk.lock((folder / "XRG.lock").native()); }
     EXPECT_EQ(disk.identify(file), first);
 
@@ -442,12 +442,12 @@ public:
         lockHeld = true;
         return {std::make_unique<Held>(lockHeld), false};
     }
-    std::optional<std::string> readTail(const FilePath& path, std::size_t) override {
+    FileText readTail(const FilePath& path, std::size_t) override {
         ++reads;
         if (!lockHeld) ++unlockedLooks;
         const auto file = files.find(path);
-        std::optional<std::string> content;
-        if (file != files.end()) content = file->second;
+        FileText content;
+        if (file != files.end()) content = {FileText::Found::Text, file->second};
         if (auto act = std::exchange(onRead, nullptr)) act();
         return content;
     }
