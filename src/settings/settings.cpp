@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "base/line_edits.h"
 #include "base/showable_text.h"
 #include "cardata/fields.h"
 
@@ -18,6 +18,16 @@ constexpr std::uint32_t kAllModifiers = kModAlt | kModControl | kModShift | kMod
 // A window place beyond this many pixels from the origin lies on no screen there is.
 constexpr int kMaxWindowCoordinate = 1'000'000;
 bool isWindowCoordinate(int v) { return v >= -kMaxWindowCoordinate && v <= kMaxWindowCoordinate; }
+
+// Each setting one line can hold, numbered in the order the writer writes them: the keys by action, the
+// slots by car and then slot, the kept setups by car, the window's place, the sound.
+constexpr int kKeySetting = 0;
+constexpr int kSlotSetting = kKeySetting + kHotkeyActions;
+constexpr int kKeptSetting = kSlotSetting + kSettingsCars * kPresetSlots;
+constexpr int kWindowSetting = kKeptSetting + kSettingsCars;
+constexpr int kSoundSetting = kWindowSetting + 1;
+constexpr int kSettingCount = kSoundSetting + 1;
+constexpr int kNoSetting = -1;
 
 std::string actionName(int action) {
     if (action == kUndoAction) return "undo";
@@ -66,62 +76,168 @@ bool keyTaken(const Settings& settings, const Hotkey& key) {
     return false;
 }
 
-// One line into the settings; false when it cannot be read (and then nothing of it is taken).
-bool takeLine(std::string_view line, Settings& settings) {
-    if (line.size() > kSettingsMaxLineLength || !isShowableText(line)) return false;
+// What one line says, whatever the lines before it hold.
+struct LineSetting {
+    int setting = kNoSetting;
+    Hotkey key;
+    std::string_view path;
+    WindowPlace place;
+};
+
+// Nothing when the line is damaged, unknown or holds what no setting could.
+std::optional<LineSetting> lineSetting(std::string_view line) {
+    if (line.size() > kSettingsMaxLineLength || !isShowableText(line)) return std::nullopt;
     const std::size_t blank = line.find(' ');
     const std::string_view word = line.substr(0, blank);
     const std::string_view rest = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    LineSetting said;
     if (word == "key") {
         const std::vector<std::string_view> parts = split(rest, 3);
-        if (parts.size() != 3) return false;
+        if (parts.size() != 3) return std::nullopt;
         const std::optional<int> action = actionOf(parts[0]);
         const std::optional<std::uint32_t> modifiers = numberOf<std::uint32_t>(parts[1]);
         const std::optional<std::uint32_t> code = numberOf<std::uint32_t>(parts[2]);
-        if (!action || !modifiers || !code) return false;
-        const Hotkey key{*modifiers, *code};
-        Hotkey& bound = settings.keys[static_cast<std::size_t>(*action)];
-        if (!isHotkey(key) || bound.bound() || keyTaken(settings, key)) return false;
-        bound = key;
-        return true;
+        if (!action || !modifiers || !code) return std::nullopt;
+        said.key = Hotkey{*modifiers, *code};
+        if (!isHotkey(said.key)) return std::nullopt;
+        said.setting = kKeySetting + *action;
+        return said;
     }
     if (word == "slot") {
         const std::vector<std::string_view> parts = split(rest, 3);
         int slot = 0;
-        if (parts.size() != 3 || !slotNumber(parts[0], slot) || !isSettingsPath(parts[2])) return false;
+        if (parts.size() != 3 || !slotNumber(parts[0], slot) || !isSettingsPath(parts[2])) return std::nullopt;
         const int car = settingsCar(parts[1]);
-        if (car < 0) return false;
-        std::string& file = settings.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(slot)];
-        if (!file.empty()) return false;
-        file = parts[2];
-        return true;
+        if (car < 0) return std::nullopt;
+        said.setting = kSlotSetting + car * kPresetSlots + slot;
+        said.path = parts[2];
+        return said;
     }
     if (word == "keep") {
         const std::vector<std::string_view> parts = split(rest, 2);
-        if (parts.size() != 2 || !isSettingsPath(parts[1])) return false;
+        if (parts.size() != 2 || !isSettingsPath(parts[1])) return std::nullopt;
         const int car = settingsCar(parts[0]);
-        if (car < 0 || !settings.kept[static_cast<std::size_t>(car)].empty()) return false;
-        settings.kept[static_cast<std::size_t>(car)] = parts[1];
-        return true;
+        if (car < 0) return std::nullopt;
+        said.setting = kKeptSetting + car;
+        said.path = parts[1];
+        return said;
     }
     if (word == "window") {
         const std::vector<std::string_view> parts = split(rest, 2);
-        if (parts.size() != 2 || settings.window) return false;
+        if (parts.size() != 2) return std::nullopt;
         const std::optional<int> left = numberOf<int>(parts[0]);
         const std::optional<int> top = numberOf<int>(parts[1]);
-        if (!left || !top || !isWindowCoordinate(*left) || !isWindowCoordinate(*top)) return false;
-        settings.window = WindowPlace{*left, *top};
-        return true;
+        if (!left || !top || !isWindowCoordinate(*left) || !isWindowCoordinate(*top)) return std::nullopt;
+        said.setting = kWindowSetting;
+        said.place = WindowPlace{*left, *top};
+        return said;
     }
     if (word == "sound") {
-        if (rest != "on" || settings.sound) return false;
-        settings.sound = true;
-        return true;
+        if (rest != "on") return std::nullopt;
+        said.setting = kSoundSetting;
+        return said;
     }
-    return false;
+    return std::nullopt;
+}
+
+// A slot setting's file, in a Settings or a const one.
+template <class Of>
+auto& slotFile(Of& settings, int setting) {
+    const int n = setting - kSlotSetting;
+    return settings.slots[static_cast<std::size_t>(n / kPresetSlots)][static_cast<std::size_t>(n % kPresetSlots)];
+}
+
+bool isSet(const Settings& settings, int setting) {
+    if (setting < kSlotSetting) return settings.keys[static_cast<std::size_t>(setting - kKeySetting)].bound();
+    if (setting < kKeptSetting) return !slotFile(settings, setting).empty();
+    if (setting < kWindowSetting) return !settings.kept[static_cast<std::size_t>(setting - kKeptSetting)].empty();
+    if (setting == kWindowSetting) return settings.window.has_value();
+    return settings.sound;
+}
+
+// The reader takes a line only for a setting no earlier line set, and a key no other action has.
+bool takes(const Settings& settings, const LineSetting& said) {
+    if (isSet(settings, said.setting)) return false;
+    return said.setting >= kSlotSetting || !keyTaken(settings, said.key);
+}
+
+void put(Settings& settings, const LineSetting& said) {
+    const int setting = said.setting;
+    if (setting < kSlotSetting) settings.keys[static_cast<std::size_t>(setting - kKeySetting)] = said.key;
+    else if (setting < kKeptSetting) slotFile(settings, setting) = said.path;
+    else if (setting < kWindowSetting) settings.kept[static_cast<std::size_t>(setting - kKeptSetting)] = said.path;
+    else if (setting == kWindowSetting) settings.window = said.place;
+    else settings.sound = true;
+}
+
+// The line the writer writes for one setting; nothing when it is unset or no line could hold it.
+std::optional<std::string> settingLine(const Settings& settings, int setting) {
+    std::string line;
+    if (setting < kSlotSetting) {
+        const int action = setting - kKeySetting;
+        const Hotkey& key = settings.keys[static_cast<std::size_t>(action)];
+        if (!isHotkey(key)) return std::nullopt;
+        line = "key " + actionName(action) + ' ' + std::to_string(key.modifiers) + ' ' + std::to_string(key.key);
+    } else if (setting < kKeptSetting) {
+        const int n = setting - kSlotSetting;
+        const std::string& file = slotFile(settings, setting);
+        if (!isSettingsPath(file)) return std::nullopt;
+        line = "slot " + std::to_string(n % kPresetSlots + 1) + ' ' + std::string(settingsCarCode(n / kPresetSlots)) +
+               ' ' + file;
+    } else if (setting < kWindowSetting) {
+        const int car = setting - kKeptSetting;
+        const std::string& file = settings.kept[static_cast<std::size_t>(car)];
+        if (!isSettingsPath(file)) return std::nullopt;
+        line = "keep " + std::string(settingsCarCode(car)) + ' ' + file;
+    } else if (setting == kWindowSetting) {
+        if (!settings.window || !isWindowCoordinate(settings.window->left) || !isWindowCoordinate(settings.window->top))
+            return std::nullopt;
+        line = "window " + std::to_string(settings.window->left) + ' ' + std::to_string(settings.window->top);
+    } else {
+        if (!settings.sound) return std::nullopt;
+        line = "sound on";
+    }
+    // A line the reader would not take whole is left out.
+    if (line.size() > kSettingsMaxLineLength) return std::nullopt;
+    return line;
+}
+
+// The settings of a file's lines, and for each line the setting it set (kNoSetting for one the reader
+// skipped or passed over).
+struct LinesReading {
+    Settings settings;
+    std::size_t skipped = 0;
+    std::vector<int> settingOf;
+};
+
+LinesReading readLines(const std::vector<TextLine>& lines) {
+    LinesReading reading;
+    reading.settingOf.assign(lines.size(), kNoSetting);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i].text;
+        if (line.empty() || (i == 0 && line == kSettingsFirstLine)) continue;
+        const std::optional<LineSetting> said = lineSetting(line);
+        if (!said || !takes(reading.settings, *said)) {
+            ++reading.skipped;
+            continue;
+        }
+        put(reading.settings, *said);
+        reading.settingOf[i] = said->setting;
+    }
+    return reading;
 }
 
 FilePath settingsFile(const FilePath& folder) { return inFolder(folder, kSettingsFileName); }
+
+// One byte more than is read: a file that fills it is larger than the reader takes.
+FileText readSettingsFile(HistoryFiles& files, const FilePath& programFolder) {
+    return files.readTail(settingsFile(programFolder), kSettingsMaxRead + 1);
+}
+bool beyondRead(const FileText& file) { return file.text.size() > kSettingsMaxRead; }
+std::string_view readPart(const FileText& file) {
+    const std::string_view text = file.text;
+    return beyondRead(file) ? text.substr(text.size() - kSettingsMaxRead) : text;
+}
 
 }  // namespace
 
@@ -140,78 +256,108 @@ bool isSettingsPath(std::string_view path) {
 }
 
 SettingsReading parseSettings(std::string_view text) {
+    LinesReading lines = readLines(splitLines(text));
     SettingsReading reading;
-    bool first = true;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const bool isFirst = std::exchange(first, false);
-        if (line.empty() || (isFirst && line == kSettingsFirstLine)) continue;
-        if (!takeLine(line, reading.settings)) ++reading.skipped;
-    }
+    reading.settings = std::move(lines.settings);
+    reading.skipped = lines.skipped;
     return reading;
 }
 
 std::string formatSettings(const Settings& settings) {
-    std::string out;
-    // One line of words; a line the reader would not take whole is left out.
-    auto line = [&out](std::initializer_list<std::string_view> words) {
-        std::size_t size = 0;
-        for (std::string_view w : words) size += w.size() + 1;
-        if (size > kSettingsMaxLineLength + 1) return;
-        bool first = true;
-        for (std::string_view w : words) {
-            if (!std::exchange(first, false)) out += ' ';
-            out += w;
+    std::string out(kSettingsFirstLine);
+    out += kLineEnd;
+    for (int setting = 0; setting < kSettingCount; ++setting) {
+        // A key is written for its first action only.
+        if (setting < kSlotSetting) {
+            const auto action = settings.keys.begin() + (setting - kKeySetting);
+            if (std::find(settings.keys.begin(), action, *action) != action) continue;
         }
-        out += kLineEnd;
-    };
-    line({kSettingsFirstLine});
-    // A key is written for its first action only.
-    std::array<Hotkey, kHotkeyActions> written{};
-    for (int action = 0; action < kHotkeyActions; ++action) {
-        const Hotkey& key = settings.keys[static_cast<std::size_t>(action)];
-        if (!isHotkey(key) || std::find(written.begin(), written.end(), key) != written.end()) continue;
-        written[static_cast<std::size_t>(action)] = key;
-        line({"key", actionName(action), std::to_string(key.modifiers), std::to_string(key.key)});
-    }
-    for (int car = 0; car < kSettingsCars; ++car) {
-        for (int slot = 0; slot < kPresetSlots; ++slot) {
-            const std::string& file = settings.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(slot)];
-            if (isSettingsPath(file)) line({"slot", std::to_string(slot + 1), settingsCarCode(car), file});
+        if (const std::optional<std::string> line = settingLine(settings, setting)) {
+            out += *line;
+            out += kLineEnd;
         }
     }
-    for (int car = 0; car < kSettingsCars; ++car) {
-        const std::string& file = settings.kept[static_cast<std::size_t>(car)];
-        if (isSettingsPath(file)) line({"keep", settingsCarCode(car), file});
-    }
-    if (settings.window && isWindowCoordinate(settings.window->left) && isWindowCoordinate(settings.window->top))
-        line({"window", std::to_string(settings.window->left), std::to_string(settings.window->top)});
-    if (settings.sound) line({"sound", "on"});
     return out;
 }
 
+std::optional<std::string> changedSettingsText(std::string_view text, const std::function<void(Settings&)>& change) {
+    const std::string newFile = std::string(kSettingsFirstLine) + std::string(kLineEnd);
+    if (text.empty()) text = newFile;
+    const std::vector<TextLine> lines = splitLines(text);
+    const LinesReading before = readLines(lines);
+    Settings after = before.settings;
+    change(after);
+    // What the change leaves, as a file would hold it: a key given to two actions stays with the first.
+    const Settings target = parseSettings(formatSettings(after)).settings;
+
+    std::array<std::optional<std::size_t>, kSettingCount> lineOf{};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (before.settingOf[i] != kNoSetting) lineOf[static_cast<std::size_t>(before.settingOf[i])] = i;
+    std::vector<LineEdit> edits;
+    std::vector<std::string> appended;
+    std::vector<std::optional<std::size_t>> editOf(lines.size());
+    for (int setting = 0; setting < kSettingCount; ++setting) {
+        std::optional<std::string> now = settingLine(target, setting);
+        if (settingLine(before.settings, setting) == now) continue;
+        if (const std::optional<std::size_t> line = lineOf[static_cast<std::size_t>(setting)]) {
+            editOf[*line] = edits.size();
+            edits.push_back({*line, std::move(now)});
+        } else if (now) {
+            appended.push_back(std::move(*now));
+        }
+    }
+
+    // The new text read as the reader will read it, line by line. A line skipped because an earlier line
+    // held its setting or its key may be taken once that line changed; it goes with the change, so that the
+    // file reads as the change left the settings and not as an older duplicate says.
+    Settings reading;
+    std::vector<LineEdit> dropped;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i].text;
+        if (editOf[i]) {
+            const std::optional<std::string>& replacement = edits[*editOf[i]].text;
+            if (!replacement) continue;
+            line = *replacement;
+        } else if (before.settingOf[i] == kNoSetting) {
+            const std::optional<LineSetting> said = lineSetting(line);
+            if (said && takes(reading, *said)) dropped.push_back({i, std::nullopt});
+            continue;
+        }
+        if (const std::optional<LineSetting> said = lineSetting(line)) put(reading, *said);
+    }
+
+    edits.insert(edits.end(), dropped.begin(), dropped.end());
+    std::string written = editLines(text, edits, appended, kLineEnd);
+    // A file the reader would read only the end of could not be changed again.
+    if (written.size() > kSettingsMaxRead) return std::nullopt;
+    return written;
+}
+
 SettingsReading loadSettings(HistoryFiles& files, const FilePath& programFolder) {
-    const FileText file = files.readTail(settingsFile(programFolder), kSettingsMaxRead);
-    return file.read() ? parseSettings(file.text) : SettingsReading{};
+    const FileText file = readSettingsFile(files, programFolder);
+    if (file.unreadable()) {
+        SettingsReading reading;
+        reading.unreadable = true;
+        return reading;
+    }
+    return file.read() ? parseSettings(readPart(file)) : SettingsReading{};
 }
 
 SettingsSave changeSettings(HistoryFiles& files, const FilePath& programFolder,
                             const std::function<void(Settings&)>& change, Settings* result) {
     const HistoryFiles::Locking locking = files.lock(inFolder(programFolder, kSettingsLockName));
     if (!locking.held) return locking.busy ? SettingsSave::Busy : SettingsSave::Failed;
-    const FilePath path = settingsFile(programFolder);
-    const FileText file = files.readTail(path, kSettingsMaxRead);
+    const FileText file = readSettingsFile(files, programFolder);
     // A file that is there but cannot be read is not written over: what it holds would be lost.
     if (file.unreadable()) return SettingsSave::Failed;
-    Settings settings = file.read() ? parseSettings(file.text).settings : Settings{};
-    if (result) *result = settings;
-    change(settings);
-    const std::string written = formatSettings(settings);
-    if (!files.replace(path, written)) return SettingsSave::Failed;
-    if (result) *result = parseSettings(written).settings;
+    const std::string_view text = file.read() ? readPart(file) : std::string_view();
+    if (result) *result = parseSettings(text).settings;
+    // Of a file beyond what is read, writing back what was read would lose its beginning.
+    if (beyondRead(file)) return SettingsSave::TooLarge;
+    const std::optional<std::string> written = changedSettingsText(text, change);
+    if (!written) return SettingsSave::TooLarge;
+    if (!files.replace(settingsFile(programFolder), *written)) return SettingsSave::Failed;
+    if (result) *result = parseSettings(*written).settings;
     return SettingsSave::Saved;
 }
 

@@ -10,12 +10,26 @@
 //   window -1200 80               the main window's left and top, in screen coordinates
 //   sound on                      a sound with each notice (none without the line)
 //
-// CR LF line ends (LF alone is read too). The file is written whole: under a lock that running copies
-// share (settings.lock, never renamed), the file is read, the one change made to what it holds, and the
-// result written beside it, flushed and moved over it; a copy never writes back what it read earlier, so
-// what another copy changed in between is kept. Reading never trusts the file: a line that is damaged,
-// unknown or holds what no settings could (a key bound twice, a car that cannot be edited) is skipped and
-// counted, and the rest is read; of a file beyond kSettingsMaxRead bytes only its last ones are read.
+// CR LF line ends (LF alone is read too). Reading never trusts the file: a line that is damaged, unknown or
+// holds what no settings could (a key bound twice, a car that cannot be edited) is skipped and counted, and
+// the rest is read; of a file beyond kSettingsMaxRead bytes only its last ones are read. A file that is
+// there but cannot be read (another program holds it) is said to be so, never read as no settings.
+//
+// The file is written whole: under a lock that running copies share (settings.lock, never renamed), the
+// file is read, the one change made to what it holds, and the result written beside it, flushed and moved
+// over it; a copy never writes back what it read earlier, so what another copy changed in between is kept.
+// Each line the reader takes sets one setting (a key of an action, a slot's preset for a car, the kept
+// setup for a car, the window's place, the sound), and a change touches only the lines of the settings it
+// changed: a changed setting's line is replaced in its place by the line the writer writes, a setting now
+// unset (an unbound key, an empty path, no place, sound off) loses its line, and a setting that had no line
+// gets one at the end (a missing file starts with the first line). Every other line stays as it stood, byte
+// for byte with its own line end: a setting left as it was, even in a spelling the writer would not use; a
+// line another version wrote (a new keyword, "slot 10"), a note, a damaged line. One exception keeps a
+// change from reading back as something else: a line skipped only because an earlier line already held its
+// setting or its key (a second "key 1 ..." line, another action's line for the same key) is removed with
+// the change that would make it readable, such as the removal or the new key of that earlier line. So the
+// file after a change always reads as exactly the settings the change left. A change to a file beyond
+// kSettingsMaxRead bytes, or one that would make it so, writes nothing: it would lose the file's beginning.
 #pragma once
 
 #include <array>
@@ -85,20 +99,35 @@ bool isSettingsPath(std::string_view path);
 
 struct SettingsReading {
     Settings settings;
-    std::size_t skipped = 0;  // lines that could not be read
+    std::size_t skipped = 0;   // lines that could not be read
+    bool unreadable = false;   // the file is there but could not be read: `settings` says nothing of it
 };
 SettingsReading parseSettings(std::string_view text);
 // The file's text. What no line could hold (an empty path, a key bound twice) is left out, so that the
 // text reads back as exactly what it was written from.
 std::string formatSettings(const Settings& settings);
 
-// The settings as the file beside the program holds them now; no file reads as no settings.
-SettingsReading loadSettings(HistoryFiles& files, const FilePath& programFolder);
+// The text of a settings file after `change` made to the settings it holds, every line the change does not
+// concern kept as it stood (the rules above); an empty text is a new file. Nothing when the result would be
+// longer than kSettingsMaxRead bytes.
+std::optional<std::string> changedSettingsText(std::string_view text, const std::function<void(Settings&)>& change);
 
-enum class SettingsSave { Saved, Busy, Failed };
+// The settings as the file beside the program holds them now; no file reads as no settings, a file that
+// cannot be read as `unreadable`.
+SettingsReading loadSettings(HistoryFiles& files, const FilePath& programFolder);
+inline constexpr std::string_view kSettingsUnreadable =
+    "The settings in settings.txt beside Morvaine could not be read; they stay as they were.";
+
+// Busy: another copy holds the lock. Failed: the file could not be read or written. TooLarge: the file is
+// larger than the program reads, or the change would make it so; nothing was written.
+enum class SettingsSave { Saved, Busy, Failed, TooLarge };
 inline constexpr std::string_view kSettingsBusy =
     "Another copy of Morvaine is changing its settings. Please try again in a moment.";
 inline constexpr std::string_view kSettingsNotSaved = "The settings could not be saved in settings.txt beside Morvaine.";
+inline constexpr std::string_view kSettingsTooLarge =
+    "The settings could not be saved: settings.txt beside Morvaine is larger than 256 KB, and only its end "
+    "can be read.";
+
 // `change` made to the settings the file holds now, under the lock, and written whole. `result` receives
 // the settings as written (or, when they could not be written, as they were read).
 SettingsSave changeSettings(HistoryFiles& files, const FilePath& programFolder,
