@@ -142,6 +142,29 @@ std::optional<HistoryEntry> entryOf(const std::vector<std::string_view>& lines) 
     return entry;
 }
 
+// Each line of a history file's text with where it starts, its line end (LF, or CR LF) taken off; the
+// reader, the count and the trim all split the text here, so that they agree on what an entry is.
+template <typename Each>
+void forEachLine(std::string_view text, Each each) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        each(line, at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+    }
+}
+
+// Where each entry's start line begins, oldest first.
+std::vector<std::size_t> entryStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    forEachLine(text, [&](std::string_view line, std::size_t at) {
+        if (line == kHistoryEntryStart) starts.push_back(at);
+    });
+    return starts;
+}
+
 std::string historyFailureMessage(const FilePath& folder) {
     return "The history could not be saved: " + pathText(folder) + " cannot be written.";
 }
@@ -222,29 +245,39 @@ HistoryReading parseHistory(std::string_view text) {
         stray = false;
     };
 
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
+    forEachLine(text, [&](std::string_view line, std::size_t) {
         if (line == kHistoryEntryStart) {
             close();
             inEntry = true;
             block.push_back(line);
-            continue;
-        }
-        if (!inEntry) {
+        } else if (!inEntry) {
             if (!line.empty()) stray = true;
-            continue;
+        } else if (line.size() > kHistoryMaxLineLength) {
+            damaged = true;
+        } else {
+            block.push_back(line);
         }
-        if (line.size() > kHistoryMaxLineLength) damaged = true;
-        else block.push_back(line);
-    }
+    });
     close();
     std::reverse(reading.entries.begin(), reading.entries.end());
     return reading;
+}
+
+std::size_t countHistoryEntries(std::string_view text) { return entryStarts(text).size(); }
+
+std::string_view trimHistory(std::string_view text, std::size_t limit) {
+    const std::vector<std::size_t> starts = entryStarts(text);
+    if (starts.size() <= limit) return text;
+    if (limit == 0) return text.substr(text.size());
+    std::size_t cut = starts[starts.size() - limit];
+    // The oldest kept entry keeps the empty line the writer puts before it: the line before its start line
+    // (which ends right before it, since there is an entry before) when that one is empty.
+    const std::size_t lineEnd = cut - 1;  // the LF that ends the line before
+    const std::size_t previous = lineEnd == 0 ? std::string_view::npos : text.rfind('\n', lineEnd - 1);
+    const std::size_t lineStart = previous == std::string_view::npos ? 0 : previous + 1;
+    const std::string_view before = text.substr(lineStart, lineEnd - lineStart);
+    if (before.empty() || before == "\r") cut = lineStart;
+    return text.substr(cut);
 }
 
 bool DiskHistoryFiles::makeFolder(const FilePath& folder) { return disk::makeFolder(folder); }
@@ -344,25 +377,26 @@ void History::record(HistoryEntry entry) {
             } else if (counted && count <= kHistoryLimit) {
                 after = files_.identify(file);
                 remember(entry.carCode, after, count, after && after->size == before->size + text.size());
+            } else if (FileText found = files_.readTail(file, kHistoryMaxRead); found.unreadable()) {
+                // Nothing is known of what the file holds now: no trim, and the count is found at the next
+                // append that can read it.
+                known_.erase(entry.carCode);
+                after = files_.identify(file);
             } else {
                 // Past the bound, the newest entries go to a new file that replaces the old one when
                 // complete; the lock keeps every other copy's append out until then. What is dropped is
-                // decided from the file as read here, whatever the count said.
-                std::string content = files_.readTail(file, kHistoryMaxRead).text;
-                whole = parseHistory(content);
-                if (whole->entries.size() > kHistoryLimit) {
-                    std::string trimmed;
-                    for (std::size_t i = kHistoryLimit; i-- > 0;) trimmed += formatHistoryEntry(whole->entries[i]);
-                    kept = files_.replace(file, trimmed);
-                    if (kept) {
-                        whole->entries.resize(kHistoryLimit);
-                        whole->skipped = 0;
-                        content = std::move(trimmed);
-                    }
+                // decided from the file as read here, whatever the count said, and what is kept stays as
+                // it stood, whether this copy reads it or not.
+                std::string content = std::move(found.text);
+                if (const std::string_view trimmed = trimHistory(content); trimmed.size() < content.size()) {
+                    std::string replacement(trimmed);
+                    kept = files_.replace(file, replacement);
+                    if (kept) content = std::move(replacement);
                 }
+                whole = parseHistory(content);
                 after = files_.identify(file);
                 // Only the end of a huge file was read: its count says nothing of the next append's.
-                remember(entry.carCode, after, whole->entries.size(),
+                remember(entry.carCode, after, countHistoryEntries(content),
                          content.size() < kHistoryMaxRead && after && after->size == content.size());
             }
             if (!kept) failure = historyFailureMessage(folder_);
@@ -371,7 +405,12 @@ void History::record(HistoryEntry entry) {
             told_ = true;
             dialogs_.message(failure);
         }
-        if (appended && onRecorded) onRecorded({entry, before, after, whole ? &*whole : nullptr});
+        if (appended && onRecorded) {
+            // The window shows what a read of the file would show of it.
+            const HistoryReading written = parseHistory(text);
+            const HistoryEntry* asRead = written.entries.empty() ? nullptr : &written.entries.front();
+            onRecorded({entry.carCode, asRead, before, after, whole ? &*whole : nullptr});
+        }
     } catch (...) {
         // Nothing of the history may stop the command that wrote.
     }
@@ -387,13 +426,20 @@ HistoryReading History::read(std::string_view carCode, std::optional<FileIdentit
     if (carOfCode(carCode) == 0) return {};
     const HistoryFiles::Locking locking = files_.lock(lockFileOf(carCode));
     const FilePath file = fileOf(carCode);
-    const std::string content = files_.readTail(file, kHistoryMaxRead).text;
+    const FileText found = files_.readTail(file, kHistoryMaxRead);
+    if (found.unreadable()) {
+        known_.erase(std::string(carCode));
+        HistoryReading failed;
+        failed.unreadable = true;
+        return failed;
+    }
+    const std::string& content = found.text;
     HistoryReading reading = parseHistory(content);
     if (locking.held) {
         identity = files_.identify(file);
         const bool whole = content.size() < kHistoryMaxRead && identity && identity->size == content.size();
         if (identity && identity->size != content.size()) identity.reset();
-        remember(std::string(carCode), identity, reading.entries.size(), whole);
+        remember(std::string(carCode), identity, countHistoryEntries(content), whole);
     }
     return reading;
 }
@@ -408,19 +454,23 @@ bool History::unchanged(std::string_view carCode, const FileIdentity& identity) 
 
 const HistoryReading& HistoryListing::of(History& history, std::string_view carCode) {
     if (carCode != carCode_ || !file_ || !history.unchanged(carCode, *file_)) {
+        HistoryReading now = history.read(carCode, file_);
+        // A failed read gives no file, so the next ask reads again; what was listed for the car stays.
+        if (now.unreadable && carCode == carCode_) reading_.unreadable = true;
+        else reading_ = std::move(now);
         carCode_ = std::string(carCode);
-        reading_ = history.read(carCode, file_);
     }
     return reading_;
 }
 
 void HistoryListing::take(const History::Recorded& recorded) {
-    if (recorded.entry.carCode != carCode_) return;
+    if (recorded.carCode != carCode_) return;
     if (recorded.whole) {
         reading_ = *recorded.whole;
         file_ = recorded.after;
     } else if (file_ && recorded.before && *recorded.before == *file_) {
-        reading_.entries.insert(reading_.entries.begin(), recorded.entry);
+        if (recorded.entry) reading_.entries.insert(reading_.entries.begin(), *recorded.entry);
+        else ++reading_.skipped;
         file_ = recorded.after;
     } else {
         file_.reset();

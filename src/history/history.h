@@ -15,8 +15,15 @@
 //
 // CR LF line ends (LF alone is read too). The empty line first keeps an entry whole even after one that a
 // crash cut short in the middle of a line. An entry is written with one append-only write and flushed, so
-// a crash loses at most the entry being written. Past kHistoryLimit entries the oldest are dropped: the
-// kept ones are written to a new file, flushed, which replaces the old one only when complete.
+// a crash loses at most the entry being written.
+//
+// An entry is, to the bound and to a trim, the block from its start line to the next start line, whether
+// this copy can read it or not: another version may write a command or a value spelling this one does not
+// know, or the user may have edited one. Past kHistoryLimit entries the oldest are dropped: the newest
+// kHistoryLimit go to a new file as the very bytes they were (with the empty line before the oldest kept
+// one), flushed, which replaces the old one only when complete. Text before the first start line (the rest
+// of an entry that a read of a huge file's tail cut off, or stray text) is older than every entry: a trim
+// drops it with the oldest entries, and it stays where it is while nothing is dropped.
 //
 // Two running copies share the files under one lock per car, on History/<code>.lock (never renamed),
 // held across every append, trim and read: without it a trim would drop an entry the other copy appended
@@ -24,11 +31,16 @@
 // lock within a bounded wait reports the entry unsaved; it never writes without the lock.
 //
 // A copy does not read a file back after each append: it keeps, per car, how many entries the file holds
-// and the file's size and identity as it last saw them (disk_operations.h, FileIdentity). When the file is
-// still that one under the lock, the count decides whether a trim is due; when another copy has appended
-// (another size) or trimmed (another file), or the count is not known, the file is read whole. A trim
-// always works from the file as read under the lock, never from the count. The history window keeps its
-// list the same way (HistoryListing): read whole when opened, then fed each entry as it is recorded.
+// (start lines, read or not) and the file's size and identity as it last saw them (disk_operations.h,
+// FileIdentity). When the file is still that one under the lock, the count decides whether a trim is due;
+// when another copy has appended (another size) or trimmed (another file), or the count is not known, the
+// file is read whole. A trim always works from the file as read under the lock, never from the count. The
+// history window keeps its list the same way (HistoryListing): read whole when opened, then fed each entry
+// as it is recorded, as the reader reads what went into the file.
+//
+// A read that fails (another program holds the file, it is a folder) is never taken for an empty file: the
+// recorder does not trim then, and the count stays unknown until a read succeeds; a read says it failed;
+// the window's list stays as it was last read, and says so. A file that is not there is an empty history.
 //
 // Whatever the writer writes, the reader reads: a control character or broken UTF-8 in a text (a preset's
 // file name may hold DEL) is written as U+FFFD, and a line is never longer than the reader takes.
@@ -77,8 +89,18 @@ std::string formatHistoryEntry(const HistoryEntry& entry);
 struct HistoryReading {
     std::vector<HistoryEntry> entries;
     std::size_t skipped = 0;
+    // The file is there but could not be read: nothing is known of what it holds (History::read), or the
+    // entries are the ones last read (HistoryListing).
+    bool unreadable = false;
 };
 HistoryReading parseHistory(std::string_view text);
+
+// How many entries a history file's text holds, read or not: its start lines.
+std::size_t countHistoryEntries(std::string_view text);
+// The text a trim keeps: its newest `limit` entries as the bytes they are, read or not, from the empty line
+// before the oldest of them when there is one; the whole text when it holds no more than `limit`. Text
+// before the first entry goes with the dropped ones.
+std::string_view trimHistory(std::string_view text, std::size_t limit = kHistoryLimit);
 
 // Whether the history knows this command: "Apply", "Load <file>", "Save <file>", "Keep <file>",
 // "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore".
@@ -147,23 +169,28 @@ public:
 
     // What an entry that went into its car's file left there, told to onRecorded once the lock is let go.
     struct Recorded {
-        const HistoryEntry& entry;              // as written, its time set
+        std::string_view carCode;
+        // The entry as the reader reads what went into the file (a text with a control character in it
+        // written otherwise, an empty time as "?", a text past its bound cut); nothing when the reader would
+        // skip it.
+        const HistoryEntry* entry;
         std::optional<FileIdentity> before;     // the file just before the append, as found under the lock
         std::optional<FileIdentity> after;      // and once the entry (and a trim) was done
         // The car's entries as the file now holds them, when the file had to be read to find out (another
-        // copy had written it, its count was not known, or the bound was passed); otherwise the file is the
-        // one `before` names with the entry appended.
+        // copy had written it, its count was not known, or the bound was passed) and could be read;
+        // otherwise nothing, and the file is the one `before` names with the entry appended.
         const HistoryReading* whole;
     };
     std::function<void(const Recorded&)> onRecorded;
 
     void record(HistoryEntry entry) override;
-    // The car's entries, newest first, with the count of the ones that could not be read. Read under the
-    // lock; when another copy keeps it past the wait, read without it (a read changes nothing, and the file
-    // is always whole but for an entry being appended, which is then skipped).
+    // The car's entries, newest first, with the count of the ones that could not be read; no entry and
+    // `unreadable` when the file is there but could not be read. Read under the lock; when another copy
+    // keeps it past the wait, read without it (a read changes nothing, and the file is always whole but for
+    // an entry being appended, which is then skipped).
     HistoryReading read(std::string_view carCode);
-    // The same, with the file it was read from: nothing when it was read without the lock or the file
-    // could not be told.
+    // The same, with the file it was read from: nothing when it was read without the lock, could not be
+    // read, or could not be told.
     HistoryReading read(std::string_view carCode, std::optional<FileIdentity>& identity);
     // Whether the car's file is still `identity`, asked under the lock; false when that cannot be told.
     bool unchanged(std::string_view carCode, const FileIdentity& identity);
@@ -190,14 +217,16 @@ private:
 // One car's entries as the history window lists them, kept without reading the file after every write:
 // read whole when first asked for a car, fed each entry this copy records (History::onRecorded), and read
 // whole again only when the file is no longer the one it knows (another copy wrote it, or an entry it was
-// not told of).
+// not told of). It keeps one car's entries: another car's are read anew.
 class HistoryListing {
 public:
     // The car's entries, newest first: read whole unless they are known for this car and its file is still
-    // the one they were known for (asked under the lock).
+    // the one they were known for (asked under the lock). When that read fails, the entries last listed for
+    // this car stay (none for a car it did not list), marked `unreadable`, and the next ask reads again.
     const HistoryReading& of(History& history, std::string_view carCode);
-    // Takes an entry this copy recorded: added at the top when the file was the one known, the whole
-    // reading when the recorder read it, otherwise forgotten until next asked.
+    // Takes an entry this copy recorded: added at the top when the file was the one known (counted as
+    // skipped when the reader would skip it), the whole reading when the recorder read it, otherwise
+    // forgotten until next asked.
     void take(const History::Recorded& recorded);
     // Read whole the next time.
     void forget() { file_.reset(); }

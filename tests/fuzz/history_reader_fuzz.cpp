@@ -12,9 +12,15 @@
 //   read back as the same entries, with nothing skipped;
 // - whatever the writer is given as a command (the input's bytes after "Load "), its entry reads back as one
 //   entry with nothing skipped, its command a text without control characters;
+// - the entries are counted by their start lines, read or not; a trim to the bound, and to a bound of 0 to 3
+//   that the input's last byte picks, gives the input itself when it holds no more entries than that, and
+//   otherwise ends with exactly the bytes from the start line of the oldest entry it keeps, with at most
+//   the empty line before it ahead of them; it holds just that many start lines, and reads back as the
+//   newest entries of the input (each of its pieces an entry read or skipped, none before the first);
 // - restoring an entry either writes exactly that car's fields in field order at the game's addresses,
 //   says nothing and leaves one "Restore" entry, or writes nothing at all and says so once, or (the game
 //   holds the entry's bytes already) writes nothing, says nothing and leaves no entry.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -84,18 +90,53 @@ bool hasControlCharacter(std::string_view text) {
     return false;
 }
 
-std::size_t startLines(std::string_view text) {
-    std::size_t count = 0;
+// Where each start line begins, oldest first.
+std::vector<std::size_t> startLineOffsets(std::string_view text) {
+    std::vector<std::size_t> offsets;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line == "Morvaine history entry") ++count;
+        if (line == "Morvaine history entry") offsets.push_back(start);
         start = end + 1;
     }
-    return count;
+    return offsets;
+}
+
+std::size_t startLines(std::string_view text) { return startLineOffsets(text).size(); }
+
+[[noreturn]] void failTrim(const char* what, std::size_t limit) {
+    std::fprintf(stderr, "history oracle failed: %s (a bound of %zu)\n", what, limit);
+    std::abort();
+}
+
+void checkTrim(std::string_view text, const HistoryReading& reading, std::size_t limit) {
+    const std::vector<std::size_t> starts = startLineOffsets(text);
+    const std::string_view trimmed = trimHistory(text, limit);
+    if (starts.size() <= limit) {
+        if (trimmed != text) failTrim("a trim with nothing to drop changed the text", limit);
+        return;
+    }
+    const std::size_t from = limit == 0 ? text.size() : starts[starts.size() - limit];
+    const std::string_view kept = text.substr(from);
+    if (trimmed.size() < kept.size() || trimmed.substr(trimmed.size() - kept.size()) != kept)
+        failTrim("a trim does not end with the newest entries' bytes", limit);
+    const std::string_view ahead = trimmed.substr(0, trimmed.size() - kept.size());
+    if (!ahead.empty()) {
+        if (ahead != "\n" && ahead != "\r\n") failTrim("a trim keeps more than an empty line before its entries", limit);
+        // An empty line of the input's own, right before the oldest kept start line.
+        if (from <= ahead.size() || text.substr(from - ahead.size(), ahead.size()) != ahead ||
+            text[from - ahead.size() - 1] != '\n')
+            failTrim("the line a trim keeps before its entries is not the input's empty line", limit);
+    }
+    if (startLines(trimmed) != limit) failTrim("a trim keeps another number of start lines", limit);
+    const HistoryReading back = parseHistory(trimmed);
+    if (back.entries.size() + back.skipped != limit) failTrim("a trim's pieces are not its entries", limit);
+    if (back.entries.size() > reading.entries.size() ||
+        !std::equal(back.entries.begin(), back.entries.end(), reading.entries.begin()))
+        failTrim("a trim does not read back as the newest entries", limit);
 }
 
 class KeptEntries final : public HistoryRecorder {
@@ -169,6 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t starts = startLines(text);
     if (reading.entries.size() + reading.skipped > starts + 1) fail("more entries and skips than pieces");
     if (starts == 0 && !reading.entries.empty()) fail("an entry without a start line");
+    if (countHistoryEntries(text) != starts) fail("the entries are not counted by their start lines");
+
+    checkTrim(text, reading, kHistoryLimit);
+    checkTrim(text, reading, size > 0 ? data[size - 1] % 4u : 0);
 
     std::string again;
     for (auto entry = reading.entries.rbegin(); entry != reading.entries.rend(); ++entry) again += formatHistoryEntry(*entry);

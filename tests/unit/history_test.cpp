@@ -1,6 +1,7 @@
 // The history files: the entry format, a reader that survives any damage and reads whatever the writer
 // writes, a NaN kept by its bits, the bound of 1,000 entries per car kept through a temporary file under a
 // lock that running copies share, a folder that cannot be written told once, and Restore.
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,38 @@ std::string entriesText(int from, int to) {
     std::string text;
     for (int n = from; n <= to; ++n) text += formatHistoryEntry(entryNumber(n));
     return text;
+}
+
+// Entry n as a file may hold it with `from` changed into `to`: what another version of the program, or the
+// user by hand, may have written.
+std::string editedEntry(int n, const std::string& from, const std::string& to) {
+    std::string text = formatHistoryEntry(entryNumber(n));
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) ADD_FAILURE() << "no \"" << from << "\" in entry " << n;
+    else text.replace(at, from.size(), to);
+    return text;
+}
+
+// Entries this copy cannot read, or reads and would write otherwise: a command of another version, a value
+// spelled as it does not know, LF line ends, a change under another name than the table's.
+std::string unknownCommandEntry(int n) { return editedEntry(n, "command Apply", "command Share race.mrv"); }
+std::string unknownValueEntry(int n) { return editedEntry(n, "value 11 942\r\n", "value 11 942 kg\r\n"); }
+std::string renamedChangeEntry(int n) { return editedEntry(n, "change 4 Boost:", "change 4 Turbo boost:"); }
+std::string lineFeedEntry(int n) {
+    std::string text = formatHistoryEntry(entryNumber(n));
+    std::erase(text, '\r');
+    return text;
+}
+
+// Two files' bytes, compared without printing (or diffing) a thousand entries when they differ.
+::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    const auto [at, _] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const std::size_t offset = static_cast<std::size_t>(at - actual.begin());
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected, first differing at " << offset << ": \""
+                                         << actual.substr(offset, 80) << "\" against \""
+                                         << expected.substr(offset, 80) << "\"";
 }
 
 std::vector<std::string> displacements(const HistoryReading& reading) {
@@ -236,6 +269,41 @@ TEST(HistoryFormat, TextOutsideTheEntriesIsOneSkippedPieceEach) {
     }
 }
 
+// A trim keeps the newest entries as the bytes they were, whether this copy reads them or not, with the empty
+// line before the oldest kept one; what comes before the first entry goes with the oldest.
+TEST(HistoryTrim, KeepsTheNewestEntriesAsTheBytesTheyWere) {
+    const std::string one = formatHistoryEntry(entryNumber(1));
+    const std::string command = unknownCommandEntry(2);
+    const std::string value = unknownValueEntry(3);
+    const std::string lineFeed = lineFeedEntry(4);
+    const std::string renamed = renamedChangeEntry(5);
+    const std::string cut = "value 24 0.18\r\nend\r\n";  // the rest of an entry whose start a tail read cut off
+    const std::string bare = "\r\nMorvaine history entry\r\n";  // an entry that is its start line alone
+    struct Case { const char* what; std::string text; std::size_t limit; std::string kept; };
+    const std::vector<Case> cases = {
+        {"the oldest two of five dropped", one + command + value + lineFeed + renamed, 3, value + lineFeed + renamed},
+        {"the ones it cannot read count", one + command + value + lineFeed + renamed, 4,
+         command + value + lineFeed + renamed},
+        {"a start line alone counts", one + bare + value, 2, bare + value},
+        {"text before the first entry goes with the oldest", cut + one + command + value, 2, command + value},
+        {"at the bound nothing is dropped, nor the text before", cut + one + command, 2, cut + one + command},
+        {"below it neither", "a note\r\n" + one, 2, "a note\r\n" + one},
+        {"no entry at all", "a note\r\n", 1, "a note\r\n"},
+        {"LF line ends stay", lineFeedEntry(1) + lineFeedEntry(2) + lineFeed, 2, lineFeedEntry(2) + lineFeed},
+        {"no empty line before the start line", "Morvaine history entry\r\nx\r\nMorvaine history entry\r\ny\r\n", 1,
+         "Morvaine history entry\r\ny\r\n"},
+        {"a start line that ends the text", one + value + "\r\nMorvaine history entry", 1, "\r\nMorvaine history entry"},
+        {"a start line with a blank is no start line", one + "\r\nMorvaine history entry \r\n" + value, 1, value},
+        {"a thousand and one: the oldest goes", entriesText(1, 1001), 1000, entriesText(2, 1001)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(trimHistory(c.text, c.limit), c.kept);
+    }
+    EXPECT_EQ(countHistoryEntries(one + command + bare + cut), 3u);
+    EXPECT_EQ(countHistoryEntries(cut), 0u);
+}
+
 // A history in a folder of its own, with a clock that counts.
 class HistoryTest : public testing::CarTransferTest {
 protected:
@@ -429,6 +497,7 @@ public:
     int reads = 0;           // whole reads of a file
     int replaces = 0;
     std::function<void()> onRead;  // called once, right after the next read: between a trim's read and its replace
+    bool readsFail = false;        // a file that is there cannot be read (another program holds it)
 
     // The file as another copy would have left it, its identity along.
     void put(const FilePath& path, std::string content) {
@@ -447,7 +516,8 @@ public:
         if (!lockHeld) ++unlockedLooks;
         const auto file = files.find(path);
         FileText content;
-        if (file != files.end()) content = {FileText::Found::Text, file->second};
+        if (file != files.end()) content = {readsFail ? FileText::Found::Unreadable : FileText::Found::Text,
+                                            readsFail ? std::string() : file->second};
         if (auto act = std::exchange(onRead, nullptr)) act();
         return content;
     }
@@ -631,6 +701,64 @@ TEST_F(HistoryCount, TheTrimKeepsTheNewestThousandWhateverTheCountSaid) {
     EXPECT_EQ(files.unlockedWrites, 0);
 }
 
+// The entries a trim keeps stay as they stood: one of another version's commands, a value spelled as this
+// copy does not know, LF line ends and a change under another name are neither dropped nor written anew.
+TEST_F(HistoryCount, ATrimKeepsWhatItCannotReadAsItStood) {
+    const std::string oldest = formatHistoryEntry(entryNumber(1));
+    const std::string kept = unknownCommandEntry(2) + unknownValueEntry(3) + lineFeedEntry(4) +
+                             renamedChangeEntry(5) + entriesText(6, 1000);
+    files.put(file, oldest + kept);
+
+    one.record(entryNumber(1001));
+
+    EXPECT_EQ(files.replaces, 1);
+    EXPECT_TRUE(sameBytes(files.files[file], kept + formatHistoryEntry(entryNumber(1001))));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The bound counts every entry in the file, read or not, and so does the count a copy keeps between reads,
+// whether it learnt it from its own append or from a read: here 998 entries it reads and one it does not,
+// then two appends, the second of which passes the bound.
+TEST_F(HistoryCount, TheBoundCountsTheEntriesThisCopyCannotRead) {
+    struct Case { const char* what; bool readFirst; };
+    for (const Case& c : {Case{"counted at the first append", false}, Case{"counted by a read", true}}) {
+        SCOPED_TRACE(c.what);
+        files.put(file, entriesText(1, 998) + unknownCommandEntry(999));
+        History copy(files, folder, dialogs, [] { return std::string("2024-05-01 14:03:22"); });
+        if (c.readFirst) {
+            ASSERT_EQ(copy.read("XRG").entries.size(), 998u);
+        }
+
+        copy.record(entryNumber(1000));
+        copy.record(entryNumber(1001));
+
+        EXPECT_TRUE(sameBytes(files.files[file], entriesText(2, 998) + unknownCommandEntry(999) + entriesText(1000, 1001)));
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A file that is there but cannot be read (another program holds it) is no empty file: the recorder appends
+// but neither trims nor hands the window a reading, and trims at its next append that can read.
+TEST_F(HistoryCount, TheRecorderNeitherTrimsNorListsAFileItCouldNotRead) {
+    files.put(file, entriesText(1, 1000));
+    std::vector<bool> handedWhole;
+    one.onRecorded = [&](const History::Recorded& r) { handedWhole.push_back(r.whole != nullptr); };
+    files.readsFail = true;
+
+    one.record(entryNumber(1001));
+
+    EXPECT_TRUE(sameBytes(files.files[file], entriesText(1, 1001)));
+    EXPECT_EQ(files.replaces, 0);
+    EXPECT_EQ(handedWhole, std::vector<bool>{false});
+    EXPECT_TRUE(dialogs.messages.empty());  // the entry itself is saved
+
+    files.readsFail = false;
+    one.record(entryNumber(1002));
+
+    EXPECT_TRUE(sameBytes(files.files[file], entriesText(3, 1002)));
+    EXPECT_EQ(handedWhole, (std::vector<bool>{false, true}));
+}
+
 // The window's list: read whole when first shown, then fed what this copy records without a read, and
 // read again once another copy has written the file or the car changes.
 TEST_F(HistoryCount, TheListingTakesThisCopysEntriesWithoutReadingTheFile) {
@@ -674,6 +802,121 @@ TEST_F(HistoryCount, TheListingTakesTheTrimAsTheRecorderReadIt) {
     EXPECT_EQ(files.reads - readsBefore, 1);
     EXPECT_EQ(displacements(listed), newestFirst(2, 1001));
     EXPECT_EQ(displacements(listed), displacements(parseHistory(files.files[file])));
+}
+
+// A read that fails keeps the list as it was, says so, and is made again at the next ask; a missing file
+// is an empty history. Nothing of a failed read is taken for the file.
+TEST_F(HistoryCount, TheListingKeepsWhatItListedWhenTheFileCannotBeRead) {
+    files.put(file, entriesText(1, 3));
+    HistoryListing listing;
+    one.onRecorded = [&](const History::Recorded& r) { listing.take(r); };
+    ASSERT_EQ(displacements(listing.of(one, "XRG")), newestFirst(1, 3));
+    two.record(entryNumber(4));  // the file is no longer the one listed
+    files.readsFail = true;
+
+    const HistoryReading& kept = listing.of(one, "XRG");
+
+    EXPECT_EQ(displacements(kept), newestFirst(1, 3));
+    EXPECT_TRUE(kept.unreadable);
+    int reads = files.reads;
+    EXPECT_EQ(displacements(listing.of(one, "XRG")), newestFirst(1, 3));
+    EXPECT_EQ(files.reads - reads, 1);  // asked again, read again
+
+    // This copy's own append meanwhile is in the file, but not in a list it cannot vouch for.
+    one.record(entryNumber(5));
+    files.readsFail = false;
+    reads = files.reads;
+
+    const HistoryReading& now = listing.of(one, "XRG");
+
+    EXPECT_EQ(displacements(now), newestFirst(1, 5));
+    EXPECT_FALSE(now.unreadable);
+    EXPECT_EQ(files.reads - reads, 1);
+
+    // Another car: nothing listed for it to keep. A car without a file: an empty history that was read.
+    HistoryEntry otherCar = entryNumber(50);
+    otherCar.carCode = "XRT";
+    one.record(otherCar);
+    files.readsFail = true;
+    const HistoryReading& unread = listing.of(one, "XRT");
+    EXPECT_TRUE(unread.entries.empty());
+    EXPECT_TRUE(unread.unreadable);
+    const HistoryReading& none = listing.of(one, "XFG");
+    EXPECT_TRUE(none.entries.empty());
+    EXPECT_FALSE(none.unreadable);
+    EXPECT_EQ(files.unlockedLooks, 0);
+}
+
+// The recorder's trim could not read the file: the listing, which knew the file the entry was appended to,
+// takes the entry as it would have without the trim, and the file holds just that.
+TEST_F(HistoryCount, TheListingKeepsItsEntriesWhenTheRecordersReadFails) {
+    files.put(file, entriesText(1, 1000));
+    HistoryListing listing;
+    one.onRecorded = [&](const History::Recorded& r) { listing.take(r); };
+    ASSERT_EQ(listing.of(one, "XRG").entries.size(), 1000u);
+    files.readsFail = true;
+
+    one.record(entryNumber(1001));
+
+    const HistoryReading& listed = listing.of(one, "XRG");
+    EXPECT_EQ(displacements(listed), newestFirst(1, 1001));
+    EXPECT_FALSE(listed.unreadable);
+    files.readsFail = false;
+    EXPECT_EQ(displacements(parseHistory(files.files[file])), newestFirst(1, 1001));
+}
+
+// The open window lists an entry as the file holds it, as a window opened afterwards reads it: a control
+// character in a text as U+FFFD, an empty time as "?", a change's side cut at 1,000 bytes, and an entry
+// the reader would skip as skipped.
+TEST_F(HistoryCount, TheListingTakesAnEntryAsItWasWritten) {
+    files.put(file, entriesText(1, 2));
+    History untimed{files, folder, dialogs, [] { return std::string(); }};
+    HistoryListing listing;
+    untimed.onRecorded = [&](const History::Recorded& r) { listing.take(r); };
+    ASSERT_EQ(listing.of(untimed, "XRG").entries.size(), 2u);
+    HistoryEntry entry = entryNumber(3, "Load race\x7F.mrv");
+    entry.changes = {{4, "1\x1B", std::string(1500, '7')}};
+    HistoryEntry fewValues = entryNumber(4);
+    fewValues.values.resize(3);
+
+    untimed.record(entry);
+    untimed.record(fewValues);
+
+    const HistoryReading& listed = listing.of(untimed, "XRG");
+    EXPECT_EQ(files.reads, 1);  // taken as recorded, not read
+    ASSERT_EQ(listed.entries.size(), 3u);
+    EXPECT_EQ(listed.entries[0].time, "?");
+    EXPECT_EQ(listed.entries[0].command, "Load race\xEF\xBF\xBD.mrv");
+    EXPECT_EQ(listed.entries[0].changes, (std::vector<FieldChange>{{4, "1\xEF\xBF\xBD", std::string(1000, '7')}}));
+    EXPECT_EQ(listed.skipped, 1u);
+
+    HistoryListing reopened;
+    const HistoryReading& read = reopened.of(untimed, "XRG");
+    EXPECT_EQ(read.entries, listed.entries);
+    EXPECT_EQ(read.skipped, listed.skipped);
+}
+
+// History::read tells a file that cannot be read from an empty one, and gives no file identity for it.
+TEST_F(HistoryCount, AReadThatFailsSaysSoAndNamesNoFile) {
+    files.put(file, entriesText(1, 3));
+    files.readsFail = true;
+    std::optional<FileIdentity> identity = FileIdentity{};
+
+    const HistoryReading failed = one.read("XRG", identity);
+
+    EXPECT_TRUE(failed.unreadable);
+    EXPECT_TRUE(failed.entries.empty());
+    EXPECT_FALSE(identity);
+
+    const HistoryReading missing = one.read("XFG", identity);
+    EXPECT_FALSE(missing.unreadable);
+    EXPECT_TRUE(missing.entries.empty());
+
+    files.readsFail = false;
+    const HistoryReading read = one.read("XRG", identity);
+    EXPECT_FALSE(read.unreadable);
+    EXPECT_EQ(displacements(read), newestFirst(1, 3));
+    EXPECT_TRUE(identity);
 }
 
 class RestoreTest : public HistoryTest {
