@@ -339,6 +339,44 @@ TEST_F(E2EHistory, TheHistoryWindowSaysHowManyEntriesCouldNotBeRead) {
     EXPECT_EQ(wideText(historyWindow().line()), "2 damaged entries were skipped.");
 }
 
+// A history file that another program holds open, sharing it with nobody, cannot be read: the window read
+// anew keeps the list it had and says why, instead of listing nothing; once the file is let go, it is read
+// again, with what another copy wrote meanwhile.
+TEST_F(E2EHistory, AFileThatCannotBeReadLeavesTheListAsItWasAndSaysSo) {
+    startAppliedXRG();
+    applyOnPage(kChassisPage, {{kWeight, "1000"}});
+    pressPage(kPresetsPage);
+    press(window.control(Role::ShowHistory));
+    ASSERT_TRUE(historyWindow().isOpen());
+    HWND list = historyWindow().list();
+    const Rows listed{{"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}};
+    ASSERT_EQ(rows(list), listed);
+    DiskHistoryFiles otherFiles;
+    testing::ScriptedDialogs otherDialogs;
+    History other(otherFiles, historyFolder.path(), otherDialogs, [] { return std::string("2024-05-01 15:00:00"); });
+    HistoryEntry copied = other.read("XRG").entries.at(0);
+    copied.command = "Redo";
+    other.record(copied);
+
+    const HANDLE held = CreateFileW(history.fileOf("XRG").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    press(window.control(Role::ShowHistory));  // the list read anew
+    const Rows whileHeld = rows(list);
+    const std::string lineWhileHeld = wideText(historyWindow().line());
+    CloseHandle(held);
+
+    EXPECT_EQ(whileHeld, listed);
+    EXPECT_EQ(lineWhileHeld, "The history file could not be read just now; the list shows it as it was last read.");
+
+    press(window.control(Role::ShowHistory));
+
+    EXPECT_EQ(rows(list), (Rows{{"2024-05-01 15:00:00", "Redo", "Weight 14.1 \u2192 1000"},
+                                {"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}}));
+    EXPECT_EQ(wideText(historyWindow().line()), "");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 // The dialog keys, typed: Tab moves to the buttons, Enter presses the focused one, Escape closes the
 // window it is typed in; Ctrl+Z there writes nothing into the game, although the main window offers it.
 TEST_F(E2EHistory, TheWindowsTakeTheDialogKeysAndNeverCtrlZ) {

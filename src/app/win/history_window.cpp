@@ -18,6 +18,15 @@ std::string skippedText(std::size_t skipped) {
     return std::to_string(skipped) + " damaged entries were skipped.";
 }
 
+std::string historyLine(const HistoryReading& reading) {
+    std::string line;
+    if (reading.unreadable && !reading.entries.empty())
+        line = "The history file could not be read just now; the list shows it as it was last read.";
+    const std::string skipped = skippedText(reading.skipped);
+    if (!line.empty() && !skipped.empty()) line += ' ';
+    return line + skipped;
+}
+
 std::string changeLines(const HistoryEntry& entry) { return changesText(entry, "\n"); }
 
 bool HistoryWindow::show(const CompanionLook& look, Content content) {
@@ -37,7 +46,7 @@ void HistoryWindow::update(Content content) {
     for (const HistoryEntry& entry : content_.reading.entries)
         rows.push_back({entry.time, entry.command, changesText(entry)});
     setRows(rows, content_.note);
-    setLine(skippedText(content_.reading.skipped));
+    setLine(historyLine(content_.reading));
     if (!rows.empty()) selectRow(0);
     onSelectionChanged();
 }

@@ -3,7 +3,8 @@
 // changes are shown whole below the list, one a line. Restore is offered only while it would change the
 // game: the window asks for the entry's comparison when an entry is chosen. The core reads, compares and
 // restores (history/history.h, history/compare.h); this window lists what it reads, and what is recorded
-// while it is open, without reading the file again.
+// while it is open, without reading the file again. A file that cannot be read leaves the list as it was
+// last read, and the line below it says so.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,10 @@ namespace morvaine::win {
 // "3 damaged entries were skipped.", "1 damaged entry was skipped.", "" when none was.
 std::string skippedText(std::size_t skipped);
 
+// The line below the list: that the file could not be read just now while the list shows entries read
+// before (with no entry the note says it), then skippedText; "" when there is nothing to say.
+std::string historyLine(const HistoryReading& reading);
+
 // An entry's changes one a line ("Boost 1 → 1.75\nWeight 14.1 → 1000"), "no change" when it has none.
 std::string changeLines(const HistoryEntry& entry);
 
@@ -27,9 +32,9 @@ public:
 
     // What the window lists: a car's history, or a note instead of the list.
     struct Content {
-        std::string carCode;  // "" without a car
-        HistoryReading reading;
-        std::string note;     // shown in the list's place when not empty
+        std::string carCode;     // "" without a car
+        HistoryReading reading;  // when `unreadable`, the entries last read: the file could not be read now
+        std::string note;        // shown in the list's place when not empty
     };
 
     std::function<void(const HistoryEntry&)> onCompare;
