@@ -1,7 +1,9 @@
 #include "app/handover.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,7 +64,8 @@ std::pair<std::string_view, std::string_view> splitWord(std::string_view line) {
     return {line.substr(0, space), line.substr(space + 1)};
 }
 
-// An index the file gives is checked against both ends before it picks an entry.
+// An index the file gives is checked against both ends before it picks an entry; the entry is then picked
+// with at(), so that a bound got wrong here throws instead of reaching past a table.
 bool within(int index, int count) { return index >= 0 && index < count; }
 
 int handedFieldSlot(int field) {
@@ -144,11 +147,11 @@ std::optional<Handover> readHandover(std::string_view text) {
                 if (slot < 0 || !once(fields[static_cast<std::size_t>(slot)])) return std::nullopt;
                 h.fields[static_cast<std::size_t>(slot)] = *value;
             } else if (key == "list") {
-                if (!within(*index, kListCount) || !once(lists[static_cast<std::size_t>(*index)])) return std::nullopt;
-                h.lists[static_cast<std::size_t>(*index)] = *value;
+                if (!within(*index, kListCount) || !once(lists.at(static_cast<std::size_t>(*index)))) return std::nullopt;
+                h.lists.at(static_cast<std::size_t>(*index)) = *value;
             } else {
-                if (!within(*index, kTyreBoxCount) || !once(tyres[static_cast<std::size_t>(*index)])) return std::nullopt;
-                h.tyres[static_cast<std::size_t>(*index)] = *value;
+                if (!within(*index, kTyreBoxCount) || !once(tyres.at(static_cast<std::size_t>(*index)))) return std::nullopt;
+                h.tyres.at(static_cast<std::size_t>(*index)) = *value;
             }
             continue;
         }
@@ -203,6 +206,56 @@ FilePath handoverFileName(std::uint64_t serial) {
     return withSuffix(withSuffix(withSuffix(FilePath(), kHandoverNamePrefix), hex), kHandoverNameSuffix);
 }
 
+namespace {
+
+// The boxes a hand-over carries, as the window shows them.
+struct HandedTexts {
+    std::array<std::string, kHandedFieldBoxes.size()> fields;
+    std::array<std::string, kListCount> lists;
+    std::array<std::string, kTyreBoxCount> tyres;
+    std::string comment;
+};
+
+HandedTexts shownTexts(EditorView& view, HandoverEditor& editor) {
+    HandedTexts t;
+    for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) t.fields[i] = view.fieldText(kHandedFieldBoxes[i]);
+    for (int k = 0; k < kListCount; ++k) t.lists[static_cast<std::size_t>(k)] = editor.listText(k);
+    for (int k = 0; k < kTyreBoxCount; ++k) t.tyres[static_cast<std::size_t>(k)] = view.tyreText(k);
+    t.comment = view.presetComment();
+    return t;
+}
+
+HandedTexts textsOf(const Handover& h) { return {h.fields, h.lists, h.tyres, h.comment}; }
+
+// Sets every box whose text differs from `t` (a box set to what it shows would still fire its change
+// reaction). True when a field, list or tyre box changed: the comment is no field, it is typed for the next
+// preset save and never counts for Apply.
+bool showTexts(const HandedTexts& t, EditorView& view, HandoverEditor& editor) {
+    bool differs = false;
+    for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) {
+        const int field = kHandedFieldBoxes[i];
+        if (view.fieldText(field) == t.fields[i]) continue;
+        view.setFieldText(field, t.fields[i]);
+        differs = true;
+    }
+    for (int k = 0; k < kListCount; ++k) {
+        const std::string& text = t.lists[static_cast<std::size_t>(k)];
+        if (editor.listText(k) == text) continue;
+        editor.setListText(k, text);
+        differs = true;
+    }
+    for (int k = 0; k < kTyreBoxCount; ++k) {
+        const std::string& text = t.tyres[static_cast<std::size_t>(k)];
+        if (view.tyreText(k) == text) continue;
+        view.setTyreText(k, text);
+        differs = true;
+    }
+    if (view.presetComment() != t.comment) view.setPresetComment(t.comment);
+    return differs;
+}
+
+}  // namespace
+
 std::optional<Handover> collectHandover(const EditorState& s, EditorView& view, HandoverEditor& editor,
                                         ProcessIdentity game) {
     if (fieldCountOf(s.car.CARindex) == 0 || s.LastCAR != s.car.CARindex || game.id == 0) return std::nullopt;
@@ -210,41 +263,37 @@ std::optional<Handover> collectHandover(const EditorState& s, EditorView& view, 
     h.carCode = s.car.CARcode;
     h.game = game;
     h.page = editor.markedPage();
-    for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) h.fields[i] = view.fieldText(kHandedFieldBoxes[i]);
-    for (int k = 0; k < kListCount; ++k) h.lists[static_cast<std::size_t>(k)] = editor.listText(k);
-    for (int k = 0; k < kTyreBoxCount; ++k) h.tyres[static_cast<std::size_t>(k)] = view.tyreText(k);
-    h.comment = view.presetComment();
+    HandedTexts shown = shownTexts(view, editor);
+    h.fields = std::move(shown.fields);
+    h.lists = std::move(shown.lists);
+    h.tyres = std::move(shown.tyres);
+    h.comment = std::move(shown.comment);
     return h;
 }
 
-bool putBackHandover(const Handover& h, const EditorState& s, EditorView& view, HandoverEditor& editor) {
+std::optional<Handover> readHandedOver(HandedOverFile& file) {
+    const std::optional<std::string> content = file.read();
+    return content ? readHandover(*content) : std::nullopt;
+}
+
+HandoverArrival putBackHandover(const Handover& h, HandedOverFile& file, const EditorState& s, EditorView& view,
+                                HandoverEditor& editor) {
     if (fieldCountOf(s.car.CARindex) == 0 || s.car.CARcode != h.carCode ||
         (ProcessIdentity{s.link.LFSpid, s.link.LFSstart}) != h.game)
-        return false;
-    bool differs = false;
-    auto put = [&differs](const std::string& now, const std::string& handed, auto&& set) {
-        if (now == handed) return;
-        set();
-        differs = true;
-    };
-    for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) {
-        const int field = kHandedFieldBoxes[i];
-        put(view.fieldText(field), h.fields[i], [&] { view.setFieldText(field, h.fields[i]); });
+        return HandoverArrival::OtherLoad;
+    const HandedTexts loaded = shownTexts(view, editor);
+    const bool differs = showTexts(textsOf(h), view, editor);
+    // The texts stand in this window now; deleting the file tells the old instance so, and settles which
+    // window keeps them: once the old instance has withdrawn the file, they are its own again.
+    if (!file.take()) {
+        showTexts(loaded, view, editor);
+        view.setApplyEnabled(false);  // as the load left it: right after a load there is nothing to apply
+        return HandoverArrival::Withdrawn;
     }
-    for (int k = 0; k < kListCount; ++k) {
-        const std::string& handed = h.lists[static_cast<std::size_t>(k)];
-        put(editor.listText(k), handed, [&] { editor.setListText(k, handed); });
-    }
-    for (int k = 0; k < kTyreBoxCount; ++k) {
-        const std::string& handed = h.tyres[static_cast<std::size_t>(k)];
-        put(view.tyreText(k), handed, [&] { view.setTyreText(k, handed); });
-    }
-    // The comment is no field: it is typed for the next preset save and never counts for Apply.
-    if (view.presetComment() != h.comment) view.setPresetComment(h.comment);
     if (h.page >= 0) editor.markPage(h.page);
     // What the load showed needs no Apply; a text the user had typed does, even if the load left Apply off.
     view.setApplyEnabled(differs);
-    return true;
+    return HandoverArrival::PutBack;
 }
 
 }  // namespace morvaine

@@ -3,9 +3,12 @@
 //
 // The hand-over travels as a small text file in the user's temporary folder, named on the new instance's
 // command line. It is data only: texts of boxes by their index, nothing that is run or opened. The new
-// instance takes only a file of its own naming pattern right inside the temporary folder, of a bounded
-// size, and puts the texts back after its first load only when that load is of the same car in the same
-// game process; otherwise the texts are dropped.
+// instance reads only a file of its own naming pattern right inside the temporary folder, of a bounded
+// size, and leaves it where it is. After its first load, when that load is of the same car in the same game
+// process, it puts the texts back and only then takes the file (deletes it): the texts count as handed over
+// once they stand in the new window, never earlier. A load of anything else drops the texts and leaves the
+// file. The instance that wrote the file waits until it is gone, or withdraws it (deletes it itself) and
+// stays with its texts; whichever of the two deletes the file holds the texts, never both.
 //
 // The file: a first line "Morvaine hand-over 1", then one line per entry, "key value" or
 // "key index value", ended by LF. Values escape a backslash as "\\", LF as "\n", CR as "\r".
@@ -82,10 +85,43 @@ FilePath handoverFileName(std::uint64_t serial);
 // holds none (then there is nothing to hand over).
 std::optional<Handover> collectHandover(const EditorState& s, EditorView& view, HandoverEditor& editor,
                                         ProcessIdentity game);
-// Right after the new instance's first load: puts the texts and the page back when that load was of the
-// hand-over's car in its game process, and enables Apply when a text differs from what the load showed.
-// True when they were put back.
-bool putBackHandover(const Handover& handover, const EditorState& s, EditorView& view, HandoverEditor& editor);
+// The new instance's side of the hand-over file named on its command line.
+class HandedOverFile {
+public:
+    virtual ~HandedOverFile() = default;
+    // The file's bytes, read as data and left in place; nullopt when it is no hand-over file of this program
+    // right inside the temporary folder, no plain file, larger than kHandoverMaxBytes or cannot be read.
+    virtual std::optional<std::string> read() = 0;
+    // Deletes the file when it is still the file `read` gave and holds what it gave: true when this call
+    // deleted it. False when it is gone (the instance that wrote it withdrew it) or another file stands
+    // under its name; the file is then left as it is.
+    virtual bool take() = 0;
+};
+
+// At the new instance's start: the hand-over the file holds, the file left in place; nullopt for a file
+// that holds no complete hand-over.
+std::optional<Handover> readHandedOver(HandedOverFile& file);
+
+// A hand-over read at start, until the new instance's first load: the texts and the file they came in.
+struct PendingHandover {
+    Handover handover;
+    HandedOverFile* file = nullptr;
+};
+
+// What became of a hand-over at the new instance's first load.
+enum class HandoverArrival {
+    PutBack,     // the texts stand in the window and the file is taken
+    OtherLoad,   // the load is of another car or game: the texts are dropped, the file is left
+    Withdrawn,   // the file could not be taken any more: the window is as the load left it
+};
+
+// Right after the new instance's first load (which leaves Apply off): when that load was of the hand-over's
+// car in its game process, puts the texts back into the boxes, then takes the file. Taken, it marks the
+// hand-over's page and enables Apply when a text differs from what the load showed. Not taken (the old
+// instance withdrew the file, which keeps the texts there), it puts every box back as the load left it and
+// Apply off, so that the texts never stand in both windows.
+HandoverArrival putBackHandover(const Handover& handover, HandedOverFile& file, const EditorState& s,
+                                EditorView& view, HandoverEditor& editor);
 
 // The ports the restart as administrator goes through (restart_elevated.h), which the platform implements.
 // Starting this program again as administrator, with the hand-over file named on its command line (none
@@ -98,7 +134,7 @@ public:
 };
 
 // Where hand-over files are kept until the new instance takes them. The new instance deletes the file once
-// it has read and accepted it; the file's absence is how this instance learns that the texts arrived.
+// the texts stand in its window; the file's absence is how this instance learns that the texts arrived.
 class HandoverFiles {
 public:
     virtual ~HandoverFiles() = default;

@@ -26,8 +26,8 @@ inline constexpr std::string_view kHandoverNotStored =
 inline constexpr std::string_view kHandoverNotTaken =
     "Morvaine started as administrator did not take over the texts typed here, so this window stays open "
     "with them.";
-// How long this instance waits for the new one to take the texts before it stays with them: far longer than
-// a start takes. A hand-over still being read then gets as long again before this instance gives up on it.
+// How long this instance waits for the new one to take the texts before it withdraws them: far longer than
+// a start and a first load take.
 inline constexpr int kHandoverWaitMs = 15000;
 
 // What the button's command leaves to the window: this instance stays (a refused prompt, a failure, texts
@@ -45,8 +45,11 @@ RestartOutcome restartAsAdministrator(EditorState& s, EditorView& view, Handover
                                       HandoverFiles& files, RelaunchPort& relaunch);
 
 // One look, `elapsedMs` after the start, at a hand-over on its way. Taken: this instance may close. Until
-// `waitMs` it waits; then it withdraws the file and stays with its texts (the caller says kHandoverNotTaken
-// once) -- unless the new instance holds the file open at that moment, which gets as long again.
+// `waitMs` it waits; from then on it tries at each look to withdraw the file, and stays with its texts (the
+// caller says kHandoverNotTaken once) only once a withdrawal has succeeded. While the new instance holds the
+// file open (reading it, or taking it) the withdrawal fails and this instance waits on, however long that
+// takes: the texts may be on their way into the new window, and saying "not taken" then could leave them
+// in both.
 enum class HandoverFate { Waiting, Taken, NotTaken };
 HandoverFate watchHandover(HandoverFiles& files, const FilePath& file, int elapsedMs, int waitMs = kHandoverWaitMs);
 

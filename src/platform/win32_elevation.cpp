@@ -1,6 +1,8 @@
 #include "platform/win32_elevation.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/handover.h"
@@ -11,6 +13,9 @@ namespace morvaine {
 namespace {
 
 constexpr int kNameAttempts = 16;
+// How often, and how far apart, a hand-over file held open elsewhere for a moment is tried again.
+constexpr int kOpenAttempts = 5;
+constexpr DWORD kOpenRetryMs = 20;
 
 // CreateFileW gives INVALID_HANDLE_VALUE on failure.
 struct FileHandleTraits {
@@ -115,32 +120,75 @@ bool Win32HandoverFiles::taken(const FilePath& file) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// The new instance holds the file without sharing while it reads it, so a deletion here fails until it has
-// either taken the file (deleted it) or left it.
+// The new instance holds the file without sharing for the moment it reads or takes it, so a deletion here
+// fails while it does; once this call has deleted the file, the new instance's take finds it gone.
 bool Win32HandoverFiles::withdraw(const FilePath& file) { return DeleteFileW(file.c_str()) != FALSE; }
 
-std::optional<Handover> takeHandover(const FilePath& path) {
-    if (!handoverPathAccepted(path, temporaryFolder())) return std::nullopt;
-    // The name itself, never what a link there points to; nobody else may open it meanwhile.
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file) return std::nullopt;
+namespace {
+
+// A hand-over file opened without sharing and read whole.
+struct OpenedHandover {
+    FileHandle file;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file.get(), &info) || GetFileType(file.get()) != FILE_TYPE_DISK ||
+    std::string content;
+};
+
+// The name itself, never what a link there points to; a plain file within the size bound, or nothing. A
+// moment's sharing violation (a scanner looking at the new file, the other instance's look) is waited out.
+std::optional<OpenedHandover> openHandover(const FilePath& path, DWORD access) {
+    OpenedHandover opened;
+    for (int attempt = 0;; ++attempt) {
+        opened.file.reset(CreateFileW(path.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (opened.file || GetLastError() != ERROR_SHARING_VIOLATION || attempt + 1 == kOpenAttempts) break;
+        Sleep(kOpenRetryMs);
+    }
+    if (!opened.file) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION& info = opened.info;
+    if (!GetFileInformationByHandle(opened.file.get(), &info) || GetFileType(opened.file.get()) != FILE_TYPE_DISK ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
         info.nFileSizeHigh != 0 || info.nFileSizeLow > kHandoverMaxBytes)
         return std::nullopt;
-    std::string content(info.nFileSizeLow, '\0');
+    opened.content.assign(info.nFileSizeLow, '\0');
     DWORD read = 0;
-    if (!content.empty() &&
-        (!ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &read, nullptr) || read != content.size()))
+    if (!opened.content.empty() && (!ReadFile(opened.file.get(), opened.content.data(),
+                                              static_cast<DWORD>(opened.content.size()), &read, nullptr) ||
+                                    read != opened.content.size()))
         return std::nullopt;
-    std::optional<Handover> handover = readHandover(content);
-    if (!handover) return std::nullopt;
-    // Deleted through the handle that read it: the texts count as taken only once the file is gone.
+    return opened;
+}
+
+bool sameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// The same file, not another written under its name since: the same volume, index and times.
+bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow && sameTime(a.ftCreationTime, b.ftCreationTime) &&
+           sameTime(a.ftLastWriteTime, b.ftLastWriteTime);
+}
+
+}  // namespace
+
+std::optional<std::string> Win32HandedOverFile::read() {
+    readFrom_.reset();
+    content_.clear();
+    if (!handoverPathAccepted(path_, temporaryFolder())) return std::nullopt;
+    std::optional<OpenedHandover> opened = openHandover(path_, GENERIC_READ);
+    if (!opened) return std::nullopt;
+    readFrom_ = opened->info;
+    content_ = std::move(opened->content);
+    return content_;
+}
+
+bool Win32HandedOverFile::take() {
+    if (!readFrom_) return false;
+    const std::optional<OpenedHandover> opened = openHandover(path_, GENERIC_READ | DELETE);
+    if (!opened || !sameFile(opened->info, *readFrom_) || opened->content != content_) return false;
+    // Deleted through the handle that checked it, so that nothing else can come under the name in between;
+    // the file is gone once the handle closes.
     FILE_DISPOSITION_INFO disposition{TRUE};
-    if (!SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition)) return std::nullopt;
-    return handover;
+    return SetFileInformationByHandle(opened->file.get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
 std::optional<FilePath> handoverFileOnCommandLine() {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/handover.h"
 #include "base/file_path.h"
@@ -48,11 +49,21 @@ public:
     bool withdraw(const FilePath& file) override;
 };
 
-// The hand-over in the file named on the command line, read as data: nullopt when the path is not a
-// hand-over file of this program right inside the temporary folder, is no plain file, is larger than the
-// bound, cannot be read or holds no complete hand-over. A hand-over is taken only once its file is deleted
-// (the instance that wrote it waits for that); a file that is refused stays for that instance to withdraw.
-std::optional<Handover> takeHandover(const FilePath& path);
+// The hand-over file named on the new instance's command line. Each read and the take open the file for
+// that moment only, sharing it with nobody, so that the instance that wrote it cannot withdraw it halfway;
+// in between the file stays where it is, for that instance to see or to withdraw. It opens the name
+// itself, never what a link there points to.
+class Win32HandedOverFile final : public HandedOverFile {
+public:
+    explicit Win32HandedOverFile(FilePath path) : path_(std::move(path)) {}
+    std::optional<std::string> read() override;
+    bool take() override;
+
+private:
+    FilePath path_;
+    std::optional<BY_HANDLE_FILE_INFORMATION> readFrom_;  // the file `read` gave: its volume, index and times
+    std::string content_;                                // what it gave
+};
 
 // The path after the hand-over option on this process's command line, if there is one.
 std::optional<FilePath> handoverFileOnCommandLine();

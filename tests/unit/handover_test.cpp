@@ -1,6 +1,7 @@
 // The hand-over to an instance started as administrator: its file, the reader's refusals, which paths it
 // takes, and the texts coming back after the new instance's first load, only for the same car in the same
 // game process.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,6 +115,64 @@ TEST(Handover, RefusesWhatIsNoCompleteHandover) {
     for (const auto& c : cases) EXPECT_FALSE(readHandover(c.text)) << c.what;
 }
 
+// Each bound of the reader at the bound itself and one past it. A line past a bound comes on top of a
+// complete file, so that nothing but that line can make the file refused; a value at a bound is marked, so
+// that it is seen to land where its index says.
+TEST(Handover, EachBoundTakesItsEndAndRefusesOnePast) {
+    const std::string good = handoverText(sample());
+    // The comment grown by x's until the whole file is `size` bytes.
+    auto grown = [&good](std::size_t size) { return "for the club race" + std::string(size - good.size(), 'x'); };
+    auto ofSize = [&](std::size_t size) { return replaced(good, "for the club race", grown(size)); };
+    using Part = std::string (*)(const Handover&);
+    const Part list0 = [](const Handover& h) { return h.lists[0]; };
+    const Part list5 = [](const Handover& h) { return h.lists[5]; };
+    const Part tyre0 = [](const Handover& h) { return h.tyres[0]; };
+    const Part tyre5 = [](const Handover& h) { return h.tyres[5]; };
+    const Part box2 = [](const Handover& h) { return h.fields[0]; };
+    const Part box24 = [](const Handover& h) { return h.fields[12]; };
+    const Part page = [](const Handover& h) { return std::to_string(h.page); };
+    const Part comment = [](const Handover& h) { return h.comment; };
+    const Part car = [](const Handover& h) { return h.carCode; };
+    const struct {
+        const char* what;
+        std::string text;
+        Part part;             // nullptr: the file is refused
+        std::string expected;  // what that part of the hand-over read holds
+    } cases[] = {
+        {"the first list", replaced(good, "list 0 V", "list 0 edge"), list0, "edge"},
+        {"a list before the first", good + "list -1 edge\n", nullptr, ""},
+        {"the last list", replaced(good, "list 5 5", "list 5 edge"), list5, "edge"},
+        {"a list after the last", good + "list 6 edge\n", nullptr, ""},
+        {"the first tyre", replaced(good, "tyre 0 195", "tyre 0 edge"), tyre0, "edge"},
+        {"a tyre before the first", good + "tyre -1 edge\n", nullptr, ""},
+        {"the last tyre", replaced(good, "tyre 5 16", "tyre 5 edge"), tyre5, "edge"},
+        {"a tyre after the last", good + "tyre 6 edge\n", nullptr, ""},
+        {"the lowest text box, 2", replaced(good, "text 2 1998", "text 2 edge"), box2, "edge"},
+        {"a field below it, 1", good + "text 1 edge\n", nullptr, ""},
+        {"a field between text boxes, 3", good + "text 3 edge\n", nullptr, ""},
+        {"the highest text box, 24", replaced(good, "text 24 0.175", "text 24 edge"), box24, "edge"},
+        {"a field past the last, 25", good + "text 25 edge\n", nullptr, ""},
+        {"the page of none, -1", replaced(good, "page 2", "page -1"), page, "-1"},
+        {"a page below none, -2", replaced(good, "page 2", "page -2"), nullptr, ""},
+        {"the last page that can be in view, 4", replaced(good, "page 2", "page 4"), page, "4"},
+        {"the page never shown, 5", replaced(good, "page 2", "page 5"), nullptr, ""},
+        {"a file of exactly the bound", ofSize(kHandoverMaxBytes), comment, grown(kHandoverMaxBytes)},
+        {"a file one byte over the bound", ofSize(kHandoverMaxBytes + 1), nullptr, ""},
+        {"a car code of three bytes", replaced(good, "car XRG", "car XRT"), car, "XRT"},
+        {"a car code of two bytes", replaced(good, "car XRG", "car XR"), nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Handover> read;
+        EXPECT_NO_THROW(read = readHandover(c.text));
+        ASSERT_EQ(read.has_value(), c.part != nullptr);
+        if (c.part) {
+            EXPECT_EQ(c.part(*read), c.expected);
+        }
+    }
+    EXPECT_EQ(ofSize(kHandoverMaxBytes).size(), 8192u);
+}
+
 TEST(Handover, TakesOnlyItsOwnFilesRightInTheTemporaryFolder) {
     const struct {
         const char* path;
@@ -121,10 +180,14 @@ TEST(Handover, TakesOnlyItsOwnFilesRightInTheTemporaryFolder) {
         bool accepted;
     } cases[] = {
         {"/tmp/user/morvaine-handover-1a2b.txt", "/tmp/user/", true},
+        // The name's digits: one, none, 32 and 33.
         {"/tmp/user/morvaine-handover-0.txt", "/tmp/user", true},
+        {"/tmp/user/morvaine-handover-.txt", "/tmp/user/", false},
         {"/TMP/User/morvaine-handover-ffffffffffffffffffffffffffffffff.txt", "/tmp/user/", true},
         {"/tmp/user/morvaine-handover-fffffffffffffffffffffffffffffffff.txt", "/tmp/user/", false},
-        {"/tmp/user/morvaine-handover-.txt", "/tmp/user/", false},
+        // Another folder whose path is as long as the temporary folder's, at either end of it.
+        {"/tmp/usex/morvaine-handover-1.txt", "/tmp/user/", false},
+        {"/var/user/morvaine-handover-1.txt", "/tmp/user", false},
         {"/tmp/user/morvaine-handover-1A2B.txt", "/tmp/user/", false},
         {"/tmp/user/morvaine-handover-1a2g.txt", "/tmp/user/", false},
         {"/tmp/user/morvaine-handover-1a2b.exe", "/tmp/user/", false},
@@ -143,6 +206,29 @@ TEST(Handover, TakesOnlyItsOwnFilesRightInTheTemporaryFolder) {
         EXPECT_EQ(handoverPathAccepted(pathOf(c.path), pathOf(c.folder)), c.accepted) << c.path << " in " << c.folder;
     EXPECT_EQ(handoverFileName(0x1a2b), pathOf("morvaine-handover-1a2b.txt"));
 }
+
+// The hand-over file as the new instance sees it: `read` gives its bytes; `take` deletes it, unless the old
+// instance has withdrawn it first (or another file stands under its name, which the take refuses alike).
+// `atTake` sees the window at the moment of the take.
+struct FakeHandedOverFile : HandedOverFile {
+    std::optional<std::string> content;
+    bool withdrawn = false;
+    int reads = 0;
+    int takes = 0;
+    std::function<void()> atTake;
+    std::optional<std::string> read() override {
+        ++reads;
+        return content;
+    }
+    bool take() override {
+        ++takes;
+        if (atTake) atTake();
+        if (withdrawn || !content) return false;
+        content.reset();
+        return true;
+    }
+    bool taken() const { return takes > 0 && !content && !withdrawn; }
+};
 
 // The first instance as the user left it: the XR GT loaded from process 4242, every kind of box typed into,
 // the Wheels page chosen. The game was then restarted as administrator.
@@ -168,8 +254,11 @@ protected:
 TEST_F(HandoverRoundTrip, EveryTextAndThePageComeBackAfterTheFirstLoad) {
     const std::optional<Handover> handed = collectHandover(state, view, view, {5151, 2000});
     ASSERT_TRUE(handed);
-    const std::optional<Handover> read = readHandover(handoverText(*handed));
+    FakeHandedOverFile file;
+    file.content = handoverText(*handed);
+    const std::optional<Handover> read = readHandedOver(file);
     ASSERT_TRUE(read);
+    EXPECT_EQ(*read, *handed);
 
     game.refusal = OpenRefusal::None;
     ScriptedDialogs newDialogs;
@@ -178,8 +267,10 @@ TEST_F(HandoverRoundTrip, EveryTextAndThePageComeBackAfterTheFirstLoad) {
     testing::RecordingView newView;
     ASSERT_TRUE(GetLFSstatus(newState, newView, newView));
     ASSERT_FALSE(newView.applyEnabled);
+    EXPECT_EQ(file.takes, 0) << "the file is taken before the texts stand in the window";
 
-    EXPECT_TRUE(putBackHandover(*read, newState, newView, newView));
+    EXPECT_EQ(putBackHandover(*read, file, newState, newView, newView), HandoverArrival::PutBack);
+    EXPECT_TRUE(file.taken());
 
     for (int field : kHandedFieldBoxes) EXPECT_EQ(newView.fieldText(field), "1." + std::to_string(field)) << field;
     EXPECT_EQ(newView.listText(0), "flat");
@@ -222,11 +313,116 @@ TEST_F(HandoverRoundTrip, OnlyForTheSameCarInTheSameProcess) {
         testing::RecordingView newView;
         ASSERT_TRUE(GetLFSstatus(newState, newView, newView));
         const std::string loadedGear = newView.fieldText(13);
+        FakeHandedOverFile file;
+        file.content = handoverText(*handed);
 
-        EXPECT_EQ(putBackHandover(*handed, newState, newView, newView), c.putBack);
+        EXPECT_EQ(putBackHandover(*handed, file, newState, newView, newView),
+                  c.putBack ? HandoverArrival::PutBack : HandoverArrival::OtherLoad);
         EXPECT_EQ(newView.fieldText(13), c.putBack ? "1.13" : loadedGear);
         EXPECT_EQ(newView.applyEnabled, c.putBack);
         EXPECT_EQ(newView.presetComment(), c.putBack ? "wet setup" : "");
+        // Texts dropped leave the file for the old instance to withdraw, which then keeps them.
+        EXPECT_EQ(file.takes, c.putBack ? 1 : 0);
+        EXPECT_EQ(file.content.has_value(), !c.putBack);
+    }
+}
+
+// The file counts as taken only once the texts stand in the boxes: at the take, every box already shows
+// what was handed over. Reading it at start leaves it in place.
+TEST_F(HandoverRoundTrip, TheFileIsTakenOnlyOnceTheTextsStandInTheBoxes) {
+    const std::optional<Handover> handed = collectHandover(state, view, view, {5151, 2000});
+    ASSERT_TRUE(handed);
+    FakeHandedOverFile file;
+    file.content = handoverText(*handed);
+    ASSERT_TRUE(readHandedOver(file));
+    EXPECT_EQ(file.reads, 1);
+    EXPECT_EQ(file.takes, 0);
+    EXPECT_TRUE(file.content);
+
+    game.refusal = OpenRefusal::None;
+    ScriptedDialogs newDialogs;
+    EditorState newState{game, newDialogs, NumberFormat{}};
+    TABLESinit(newState);
+    testing::RecordingView newView;
+    ASSERT_TRUE(GetLFSstatus(newState, newView, newView));
+    std::vector<std::string> shownAtTake;
+    file.atTake = [&] {
+        for (int field : {2, 13, 24}) shownAtTake.push_back(newView.fieldText(field));
+        shownAtTake.push_back(newView.listText(0));
+        shownAtTake.push_back(newView.listText(4));
+        shownAtTake.push_back(newView.tyreText(5));
+        shownAtTake.push_back(newView.presetComment());
+    };
+
+    EXPECT_EQ(putBackHandover(*handed, file, newState, newView, newView), HandoverArrival::PutBack);
+
+    EXPECT_EQ(file.takes, 1);
+    EXPECT_EQ(shownAtTake,
+              (std::vector<std::string>{"1.2", "1.13", "1.24", "flat", "typed, no item", "175", "wet setup"}));
+}
+
+// A file the old instance withdrew before the take (its wait was over) keeps the texts there: this window
+// shows what the load left, box for box, the page and Apply included, so that they never stand in both.
+TEST_F(HandoverRoundTrip, AFileWithdrawnBeforeTheTakeLeavesTheWindowAsTheLoadLeftIt) {
+    const std::optional<Handover> handed = collectHandover(state, view, view, {5151, 2000});
+    ASSERT_TRUE(handed);
+    ASSERT_EQ(handed->page, 2);
+    FakeHandedOverFile file;
+    file.content = handoverText(*handed);
+    file.withdrawn = true;
+
+    game.refusal = OpenRefusal::None;
+    ScriptedDialogs newDialogs;
+    EditorState newState{game, newDialogs, NumberFormat{}};
+    TABLESinit(newState);
+    testing::RecordingView newView;
+    ASSERT_TRUE(GetLFSstatus(newState, newView, newView));
+    testing::RecordingView loaded = newView;
+    // What the load showed, as the facts of the XR GT's factory values say.
+    ASSERT_EQ(loaded.fieldText(2), "1998");
+    ASSERT_NE(loaded.listText(0), "flat");
+    ASSERT_NE(loaded.listText(4), "typed, no item");
+    ASSERT_EQ(loaded.comment, "");
+    ASSERT_EQ(loaded.markedPageNow, -1);
+    ASSERT_TRUE(loaded.pageVisible[0]);
+
+    EXPECT_EQ(putBackHandover(*handed, file, newState, newView, newView), HandoverArrival::Withdrawn);
+
+    EXPECT_EQ(file.takes, 1);
+    EXPECT_EQ(newView.fieldTexts, loaded.fieldTexts);
+    EXPECT_EQ(newView.lists, loaded.lists);
+    EXPECT_EQ(newView.listTyped, loaded.listTyped);
+    EXPECT_EQ(newView.tyres, loaded.tyres);
+    EXPECT_EQ(newView.comment, loaded.comment);
+    EXPECT_EQ(newView.markedPageNow, -1);
+    EXPECT_EQ(newView.pageVisible, loaded.pageVisible);
+    EXPECT_FALSE(newView.applyEnabled);
+    EXPECT_EQ(newView.calls.back(), "apply off");
+    EXPECT_TRUE(game.writes.empty());
+}
+
+// What is no complete hand-over is refused at start, and the file is left as it is.
+TEST(Handover, ReadingAtStartLeavesTheFile) {
+    const struct {
+        const char* what;
+        std::optional<std::string> content;
+        bool handover;
+    } cases[] = {
+        {"a complete hand-over", handoverText(sample()), true},
+        {"a damaged one", handoverText(sample()) + "list -1 0.9999\n", false},
+        {"a file that could not be read", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHandedOverFile file;
+        file.content = c.content;
+        const std::optional<Handover> read = readHandedOver(file);
+        EXPECT_EQ(read.has_value(), c.handover);
+        if (read) {
+            EXPECT_EQ(read->comment, "for the club race");
+        }
+        EXPECT_EQ(file.takes, 0);
+        EXPECT_EQ(file.content, c.content);
     }
 }
 
@@ -363,7 +559,9 @@ TEST(HandoverWatch, ClosesOnlyOnceTheNewInstanceHasTakenTheTexts) {
         {"not taken in time", false, false, 15000, HandoverFate::NotTaken, true},
         {"taken at the last moment", true, false, 15000, HandoverFate::Taken, false},
         {"held open at the time", false, true, 15000, HandoverFate::Waiting, false},
-        {"held open for as long again", false, true, 30000, HandoverFate::NotTaken, false},
+        {"held open for as long again", false, true, 30000, HandoverFate::Waiting, false},
+        {"held open long past that", false, true, 600000, HandoverFate::Waiting, false},
+        {"let go of long past that", false, false, 600000, HandoverFate::NotTaken, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,6 +571,23 @@ TEST(HandoverWatch, ClosesOnlyOnceTheNewInstanceHasTakenTheTexts) {
         EXPECT_EQ(watchHandover(files, file, c.elapsedMs), c.fate);
         EXPECT_EQ(files.withdrawn, c.withdrawn ? std::vector<FilePath>{file} : std::vector<FilePath>{});
     }
+}
+
+// "Not taken" means this instance keeps the texts, so it is said only once this instance has deleted the
+// file: at no look, however late, while the new instance may still take it.
+TEST(HandoverWatch, NeverNotTakenWithoutAWithdrawalThatSucceeded) {
+    const FilePath file = pathOf("/tmp/morvaine-handover-1.txt");
+    FakeHandoverFiles files;
+    files.newInstanceReading = true;
+    for (int elapsed : {0, 14999, 15000, 29999, 30000, 30100, 45000, 3600000})
+        EXPECT_EQ(watchHandover(files, file, elapsed), HandoverFate::Waiting) << elapsed;
+    EXPECT_TRUE(files.withdrawn.empty());
+
+    // The new instance lets go of the file without taking it: the next look withdraws it, and only then
+    // does this instance keep its texts.
+    files.newInstanceReading = false;
+    EXPECT_EQ(watchHandover(files, file, 3600100), HandoverFate::NotTaken);
+    EXPECT_EQ(files.withdrawn, std::vector<FilePath>{file});
 }
 
 TEST_F(CarTransferTest, RestartWithoutACarHandsNothingOverAndCloses) {

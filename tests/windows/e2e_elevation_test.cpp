@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/handover.h"
+#include "app/restart_elevated.h"
 #include "app/status_poll.h"
 #include "e2e_fixture.h"
 #include "platform/locale.h"
@@ -83,6 +84,20 @@ protected:
         const std::wstring head = L"--handover \"";
         if (parameters.rfind(head, 0) != 0 || parameters.size() < head.size() + 1 || parameters.back() != L'"') return {};
         return parameters.substr(head.size(), parameters.size() - head.size() - 1);
+    }
+
+    // What an old instance hands over for the XR GT in the stand-in that runs: every box of its own, the
+    // Wheels page.
+    Handover handedOverSample() {
+        Handover handover;
+        handover.carCode = "XRG";
+        handover.game = {game->pid(), port.processStart(game->pid())};
+        handover.page = 2;
+        for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) handover.fields[i] = std::to_string(100 + i);
+        handover.lists = {"V", "8", "On", "not a car type", "FWD", "7"};
+        handover.tyres = {"185", "60", "14", "225", "45", "17"};
+        handover.comment = "handed over";
+        return handover;
     }
 
     Win32Relaunch relaunch{fakeShellExecute};
@@ -168,8 +183,17 @@ TEST_F(E2EElevation, TheRestartHandsTheTextsOverAndClosesOnceTheyAreTaken) {
     pumpLoop([] { return false; }, 3);
     ASSERT_NE(window.hwnd(), nullptr) << "the instance closes before the texts are taken";
 
-    const std::optional<Handover> handover = takeHandover(path);
+    // The new instance reads the file at its start and leaves it: this one waits on.
+    Win32HandedOverFile received(path);
+    const std::optional<Handover> handover = readHandedOver(received);
     ASSERT_TRUE(handover);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "reading the file takes it";
+    Sleep(300);
+    pumpLoop([] { return false; }, 3);
+    ASSERT_NE(window.hwnd(), nullptr) << "the instance closes before the texts stand in the new window";
+
+    // Its first load put them back: it takes the file, and this instance closes.
+    ASSERT_TRUE(received.take());
     EXPECT_FALSE(std::filesystem::exists(path)) << "the hand-over file is not deleted once taken";
     pumpLoop([this] { return window.hwnd() == nullptr; }, 100);
     EXPECT_EQ(window.hwnd(), nullptr) << "the instance stays open once the texts are taken";
@@ -199,7 +223,8 @@ TEST_F(E2EElevation, TextsThatAreNotTakenStayInThisWindow) {
         const FilePath path = handoverPath(shellCalls[0].parameters);
         if (damaged) {
             std::ofstream(std::filesystem::path(path), std::ios::app) << "list -1 0.9999\n";
-            EXPECT_FALSE(takeHandover(path));
+            Win32HandedOverFile received(path);
+            EXPECT_FALSE(readHandedOver(received));
             EXPECT_TRUE(std::filesystem::exists(path)) << "a refused file counts as taken";
         }
         pumpLoop([this] { return !window.handoverOnItsWay(); }, 200);
@@ -236,36 +261,36 @@ TEST_F(E2EElevation, TextsTooLongToHandOverStartNothing) {
 }
 
 // The instance started as administrator: given the file, it puts the texts back after its first load,
-// only for that car; its title says it runs as administrator.
+// only for that car; its title says it runs as administrator. The file stays until the texts stand in the
+// window: through the start and until the first load; it is taken then, and left for the old instance when
+// the load is of another car.
 TEST_F(E2EElevation, TheNewInstancePutsTheTextsBackForTheSameCarOnly) {
     for (const char* car : {"XRG", "XRT"}) {
         SCOPED_TRACE(car);
         startGame(car);
-        Handover handover;
-        handover.carCode = "XRG";
-        handover.game = {game->pid(), port.processStart(game->pid())};
-        handover.page = 2;
-        for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) handover.fields[i] = std::to_string(100 + i);
-        handover.lists = {"V", "8", "On", "not a car type", "FWD", "7"};
-        handover.tyres = {"185", "60", "14", "225", "45", "17"};
-        handover.comment = "handed over";
+        const Handover handover = handedOverSample();
         const std::optional<FilePath> file = handoverFiles.store(handoverText(handover));
         ASSERT_TRUE(file);
-        const std::optional<Handover> taken = takeHandover(*file);
-        ASSERT_TRUE(taken);
-        EXPECT_FALSE(std::filesystem::exists(*file));
+        Win32HandedOverFile received(*file);
+        const std::optional<Handover> read = readHandedOver(received);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, handover);
+        EXPECT_TRUE(std::filesystem::exists(*file)) << "the file is taken at the start";
 
         EditorState newState{port, dialogs, NumberFormat{'.'}};
         win::MainWindow newWindow{newState, files, folder.path()};
-        newWindow.setHandover(*taken);
+        newWindow.setHandover(*read, received);
         ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
         newWindow.setElevation(true, &relaunch, &handoverFiles);
         EXPECT_EQ(title(newWindow.hwnd()), L"Morvaine S2 (Administrator)");
+        pump();
+        EXPECT_TRUE(std::filesystem::exists(*file)) << "the file is taken before the first load";
 
         newWindow.poll();
         pump();
 
         const bool same = std::string_view(car) == "XRG";
+        EXPECT_EQ(std::filesystem::exists(*file), !same);
         EXPECT_EQ(IsWindowEnabled(newWindow.control(Role::Apply)) != FALSE, same);
         for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) {
             if (same) {
@@ -291,9 +316,81 @@ TEST_F(E2EElevation, TheNewInstancePutsTheTextsBackForTheSameCarOnly) {
         EXPECT_EQ(shown(newWindow.DATA_frame(2)), same);
         EXPECT_EQ(shown(newWindow.DATA_frame(0)), !same);
         EXPECT_EQ(title(newWindow.hwnd()).rfind(L"Morvaine S2 (Administrator)", 0), 0u);
+        if (!same) {
+            EXPECT_TRUE(handoverFiles.withdraw(*file));
+        }
         game.reset();
         tick();
     }
+}
+
+// The old instance withdrew the file before the new one's first load (its wait was over), or another file
+// stands under its name: the texts are not this window's to keep. It shows what the load showed, box for
+// box, with no page marked beyond the load's and Apply off, and leaves whatever file is there alone.
+TEST_F(E2EElevation, ANewInstanceWhoseFileIsWithdrawnShowsWhatTheLoadShowed) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another file under its name" : "withdrawn");
+        startGame("XRG");
+        const Handover handover = handedOverSample();
+        const std::optional<FilePath> file = handoverFiles.store(handoverText(handover));
+        ASSERT_TRUE(file);
+        Win32HandedOverFile received(*file);
+        const std::optional<Handover> read = readHandedOver(received);
+        ASSERT_TRUE(read);
+
+        // What the first load shows, in a window that was handed nothing.
+        EditorState plainState{port, dialogs, NumberFormat{'.'}};
+        win::MainWindow plain{plainState, files, folder.path()};
+        ASSERT_TRUE(plain.create(GetModuleHandleW(nullptr), false, false));
+        plain.poll();
+        pump();
+
+        EditorState newState{port, dialogs, NumberFormat{'.'}};
+        win::MainWindow newWindow{newState, files, folder.path()};
+        newWindow.setHandover(*read, received);
+        ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
+        ASSERT_TRUE(handoverFiles.withdraw(*file));
+        if (replaced) std::ofstream(std::filesystem::path(*file), std::ios::binary) << handoverText(handover) << "comment another\n";
+
+        newWindow.poll();
+        pump();
+
+        EXPECT_EQ(std::filesystem::exists(*file), replaced);
+        for (int field : kHandedFieldBoxes)
+            EXPECT_EQ(text(newWindow.Data_txt(field)), text(plain.Data_txt(field))) << field;
+        EXPECT_EQ(text(newWindow.Data_txt(2)), "1800");  // the XR GT's displacement as the game holds it
+        for (int k = 0; k < kListCount; ++k) {
+            EXPECT_EQ(text(newWindow.Data_cmb(k)), text(plain.Data_cmb(k))) << k;
+            EXPECT_EQ(SendMessageW(newWindow.Data_cmb(k), CB_GETCURSEL, 0, 0), SendMessageW(plain.Data_cmb(k), CB_GETCURSEL, 0, 0)) << k;
+        }
+        for (int k = 0; k < kTyreBoxCount; ++k) EXPECT_EQ(text(newWindow.Data_WHL(k)), text(plain.Data_WHL(k))) << k;
+        EXPECT_EQ(text(newWindow.control(Role::Comment)), "");
+        for (int k = 0; k < win::kPageCount; ++k) {
+            EXPECT_EQ(newWindow.pageButtonColour(k), plain.pageButtonColour(k)) << k;
+            EXPECT_EQ(shown(newWindow.DATA_frame(k)), shown(plain.DATA_frame(k))) << k;
+        }
+        EXPECT_TRUE(shown(newWindow.DATA_frame(0)));
+        EXPECT_FALSE(IsWindowEnabled(newWindow.control(Role::Apply)));
+        if (replaced) DeleteFileW(file->c_str());
+        game.reset();
+        tick();
+    }
+}
+
+// The old instance's withdrawal fails while the new one holds the file open (reading or taking it), and
+// succeeds once it has let go: the old instance keeps its texts only after a withdrawal that succeeded.
+TEST_F(E2EElevation, TheFileCannotBeWithdrawnWhileTheNewInstanceHoldsIt) {
+    const std::optional<FilePath> file = handoverFiles.store("Morvaine hand-over 1\n");
+    ASSERT_TRUE(file);
+    HANDLE held = CreateFileW(file->c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(handoverFiles.withdraw(*file));
+    EXPECT_FALSE(handoverFiles.taken(*file));
+    EXPECT_EQ(watchHandover(handoverFiles, *file, 3 * kHandoverWaitMs), HandoverFate::Waiting);
+    CloseHandle(held);
+    EXPECT_TRUE(std::filesystem::exists(*file));
+    EXPECT_EQ(watchHandover(handoverFiles, *file, 3 * kHandoverWaitMs), HandoverFate::NotTaken);
+    EXPECT_FALSE(std::filesystem::exists(*file));
 }
 
 // --- The shipped program's static imports, read from its PE headers.

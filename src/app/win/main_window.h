@@ -73,8 +73,9 @@ public:
     // Running as administrator (main_window_elevation.cpp): whether this instance is (its title says so),
     // and how it starts an instance that is. Without a relaunch the offer's button does nothing.
     void setElevation(bool elevated, RelaunchPort* relaunch, HandoverFiles* files);
-    // The texts an earlier instance handed over: put back after the first load if it is their car and game.
-    void setHandover(Handover handover) { handover_ = std::move(handover); }
+    // The texts an earlier instance handed over, read from `file` (which must outlive the window): put back
+    // after the first load if it is their car and game, and the file taken once they stand in the boxes.
+    void setHandover(Handover handover, HandedOverFile& file) { handover_ = PendingHandover{std::move(handover), &file}; }
     // The hand-over this instance waits for the new one to take, if any; how long it waits (tests shorten it).
     const std::optional<FilePath>& handoverOnItsWay() const { return handingOver_; }
     void setHandoverWait(int ms) { handoverWaitMs_ = ms; }
@@ -264,7 +265,7 @@ private:
     bool elevated_ = false;
     RelaunchPort* relaunch_ = nullptr;
     HandoverFiles* handoverFiles_ = nullptr;
-    std::optional<Handover> handover_;  // until the first load
+    std::optional<PendingHandover> handover_;  // until the first load
     // Handed over and not yet taken: the window is disabled and polls nothing meanwhile, so that the texts
     // stay as they were if the new instance does not take them.
     std::optional<FilePath> handingOver_;

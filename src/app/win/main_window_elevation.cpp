@@ -54,12 +54,13 @@ void MainWindow::watchHandedOver() {
     }
 }
 
-// Only the first load counts: a hand-over for another car or another game is dropped with it.
+// Only the first load counts: a hand-over for another car or another game is dropped with it, its file left
+// for the old instance to withdraw. A file that can no longer be taken leaves the window as the load left it.
 void MainWindow::putHandoverBack() {
     if (!handover_) return;
-    const Handover handover = std::move(*handover_);
+    const PendingHandover pending = std::move(*handover_);
     handover_.reset();
-    putBackHandover(handover, state_, pages_, pages_);
+    putBackHandover(pending.handover, *pending.file, state_, pages_, pages_);
 }
 
 }  // namespace morvaine::win

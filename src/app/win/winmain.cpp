@@ -33,13 +33,6 @@ void loadLibrariesFromSystemOnly() {
     if (!setDirectories || !setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
 }
 
-// The texts an instance handed over when it started this one as administrator: the file is taken only from
-// the temporary folder, read as data, and deleted once accepted, which tells that instance it may close.
-std::optional<morvaine::Handover> handedOver() {
-    const std::optional<morvaine::FilePath> path = morvaine::handoverFileOnCommandLine();
-    return path ? morvaine::takeHandover(*path) : std::nullopt;
-}
-
 // Per-monitor aware (v2), so that the window lays itself out at each monitor's scale; system aware where
 // that is unknown. The manifest says the same and normally settles it, which makes these calls fail; they
 // are looked up at run time so that the program still starts where they are missing.
@@ -76,11 +69,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     morvaine::DiskHistoryFiles historyFiles;
     morvaine::History history(historyFiles, morvaine::inFolder(morvaine::programFolder(), "History"), dialogs);
     state.history = &history;
+    // The texts an instance handed over when it started this one as administrator: read as data from the
+    // temporary folder alone, and left there. The window takes the file (deletes it, which tells that
+    // instance it may close) only once they stand in its boxes after its first load.
+    const std::optional<morvaine::FilePath> handoverPath = morvaine::handoverFileOnCommandLine();
+    morvaine::Win32HandedOverFile handedOverFile(handoverPath.value_or(morvaine::FilePath()));
+    std::optional<morvaine::Handover> handover;
+    if (handoverPath) handover = morvaine::readHandedOver(handedOverFile);
     morvaine::win::MainWindow window(state, files, morvaine::inFolder(morvaine::programFolder(), "Presets"));
     window.setHistory(&history);
     // The hotkeys and kept setups, from settings.txt beside the program.
     window.setHotkeys(&dialogs, &historyFiles, morvaine::programFolder());
-    if (std::optional<morvaine::Handover> handover = handedOver()) window.setHandover(std::move(*handover));
+    if (handover) window.setHandover(std::move(*handover), handedOverFile);
     morvaine::Win32Relaunch relaunch;
     morvaine::Win32HandoverFiles handoverFiles;
     if (!window.create(instance)) return 1;
