@@ -98,11 +98,11 @@ void benchHotkeyLoad(testing::StandinProcess& game, int repetitions) {
     // the clock.
     testing::HookedProcessPort port;
     AnsweringDialogs shown;
-    QuietDialogs dialogs(shown);
-    EditorState state(port, dialogs, userNumberFormat());
+    CommandGate gate(shown);
+    EditorState state(port, gate, userNumberFormat());
     DiskHistoryFiles settingsFiles;
-    MainWindow w(state, files, presets);
-    w.setHotkeys(&dialogs, &settingsFiles, folder);
+    MainWindow w(state, files, presets, gate);
+    w.setHotkeys(&settingsFiles, folder);
     if (!w.create(GetModuleHandleW(nullptr), false, false)) throw std::runtime_error("the main window could not be created");
     if (!w.keysNotBound().empty()) throw std::runtime_error("slot 1's key could not be registered");
     ShowWindow(w.hwnd(), SW_SHOWNOACTIVATE);

@@ -84,9 +84,10 @@ struct Editor {
     Win32ProcessPort win32;
     RecordingPort port{win32};
     FailingDialogs dialogs;
-    EditorState state{port, dialogs, userNumberFormat()};
+    CommandGate gate{dialogs};
+    EditorState state{port, gate, userNumberFormat()};
     NoFiles files;
-    MainWindow window{state, files, inFolder(programFolder(), "Presets")};
+    MainWindow window{state, files, inFolder(programFolder(), "Presets"), gate};
 
     bool open() {
         if (!window.create(GetModuleHandleW(nullptr), false, false)) return false;

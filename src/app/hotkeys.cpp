@@ -17,7 +17,6 @@ KeyOutcome refusal(std::string_view why) { return {std::string(why), true}; }
 
 // Why the key may not write into the game now; nothing when it may.
 std::optional<std::string_view> refusalOf(EditorState& s, const KeyPress& press) {
-    if (press.busy) return kKeyBusy;
     if (press.editsWait) return kKeyEditsWait;
     if (fieldCountOf(s.car.CARindex) == 0 || s.car.CARfound == 0) return kKeyNoCar;
     if (!linkedToRunningGame(s.link)) return kKeyGameChanged;
@@ -25,50 +24,68 @@ std::optional<std::string_view> refusalOf(EditorState& s, const KeyPress& press)
     return std::nullopt;
 }
 
-std::string joined(const std::vector<std::string>& messages) {
+// The messages a key's command collected, but for the game's refusal of its writes when the notice says
+// that already.
+std::string joined(const std::vector<std::string>& messages, bool refusalTold = false) {
     std::string out;
-    for (const std::string& m : messages) out += (out.empty() ? "" : " ") + m;
+    for (const std::string& m : messages) {
+        if (refusalTold && m == kWriteAnyFailure) continue;
+        out += (out.empty() ? "" : " ") + m;
+    }
     return out;
+}
+
+std::string counted(int count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 std::string fieldsChanged(int count) {
     if (count == 0) return "nothing changed";
-    return std::to_string(count) + (count == 1 ? " field changed" : " fields changed");
+    return counted(count, "field changed", "fields changed");
+}
+
+// What the write command's own record says reached the game: "loaded, 4 fields changed" when every write
+// was taken; otherwise a refusal that says what did and did not reach it.
+KeyOutcome toldFromRecord(const EditorState& s, const std::string& name, std::string_view what) {
+    const WriteReport report = s.lastWrite.value_or(WriteReport{});
+    const std::string head = s.car.CARname + ": " + std::string(what) + name;
+    if (report.refused == 0) return {head + " loaded, " + fieldsChanged(report.changed), false};
+    if (report.reached == 0) return {head + " was not loaded: the game refused every write", true};
+    return {head + " was loaded only in part: the game refused " + counted(report.refused, "write", "writes") +
+                ", " + fieldsChanged(report.changed),
+            true};
 }
 
 // A preset loaded under the preset load's rules, as a write command named "<command> <file>", with
 // every message collected for the notice: "XR GT: race.mrv loaded, 4 fields changed".
-KeyOutcome loadQuietly(EditorState& s, EditorView& view, PresetFiles& files, QuietDialogs& dialogs,
+KeyOutcome loadQuietly(EditorState& s, EditorView& view, PresetFiles& files, CommandGate& gate,
                        const std::string& file, std::string_view command, std::string_view what) {
     const FilePath path = pathOfText(file);
     const std::string name = fileNameText(path);
-    const QuietDialogs::Quiet quiet(dialogs);
-    const FieldValues before = s.fields.DataValue;
     const PresetReading reading = readPreset(s, files, path);
     if (!reading.values) return refusal(name + ": " + reading.failure);
-    const bool loaded = loadValues(s, view, *reading.values, "Load", std::string(command) + " " + name, reading.comment);
-    int changed = 0;
-    for (int i = 0; i < fieldCountOf(s.car.CARindex); ++i)
-        if (!(before[static_cast<std::size_t>(i)] == s.fields.DataValue[static_cast<std::size_t>(i)])) ++changed;
-    if (!loaded) return refusal(name + ": " + joined(quiet.collected()));
-    KeyOutcome outcome{s.car.CARname + ": " + std::string(what) + name + " loaded, " + fieldsChanged(changed), false};
-    if (!quiet.collected().empty()) {
-        outcome.notice += ". " + joined(quiet.collected());
-        outcome.refused = changed == 0;
+    s.lastWrite.reset();
+    if (!loadValues(s, view, *reading.values, "Load", std::string(command) + " " + name, reading.comment))
+        return refusal(name + ": " + joined(gate.collected()));
+    KeyOutcome outcome = toldFromRecord(s, name, what);
+    if (const std::string others = joined(gate.collected(), outcome.refused); !others.empty()) {
+        outcome.notice += ". " + others;
+        // Whatever was said beside a load that changed nothing is what the player must read.
+        outcome.refused = outcome.refused || s.lastWrite.value_or(WriteReport{}).changed == 0;
     }
     return outcome;
 }
 
 KeyOutcome loadSlot(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
-                    QuietDialogs& dialogs, int slot) {
+                    CommandGate& gate, int slot) {
     const int car = settingsCar(s.car.CARcode);
     const std::string file = car >= 0 ? settings.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(slot)]
                                       : std::string();
     if (file.empty()) return refusal(noPresetNotice(slot, s.car.CARname));
-    return loadQuietly(s, view, files, dialogs, file, "Load", "");
+    return loadQuietly(s, view, files, gate, file, "Load", "");
 }
 
-KeyOutcome takeBack(EditorState& s, EditorView& view, QuietDialogs& dialogs, bool redoKey) {
+KeyOutcome takeBack(EditorState& s, EditorView& view, CommandGate& gate, bool redoKey) {
     // As Ctrl+Z and Ctrl+Y: Ctrl+Z takes back the last write or brings back what it took back, Ctrl+Y only
     // brings it back.
     if (undoCaption(s).empty() || (redoKey && !s.undo->redo))
@@ -77,50 +94,52 @@ KeyOutcome takeBack(EditorState& s, EditorView& view, QuietDialogs& dialogs, boo
     std::string what = s.undo->what;
     if (what.rfind("Load ", 0) == 0) what.erase(0, 5);
 
-    const QuietDialogs::Quiet quiet(dialogs);
-    const std::optional<UndoRecord> before = s.undo;
+    s.lastWrite.reset();
     undoLastWrite(s, view);
-    const bool wrote = s.undo && before && s.undo->redo != before->redo;
-    if (!wrote) {
-        const std::string why = joined(quiet.collected());
-        return refusal(!why.empty() ? why : redoing ? "Nothing was redone" : "Nothing was undone");
+    const std::optional<WriteReport> report = s.lastWrite;
+    const std::string done = redoing ? "Redone: " : "Undone: ";
+    if (!report || report->reached == 0) {
+        // Nothing reached the game: the game or the car changed (the collected message says which), or the
+        // game refused every write.
+        const bool refused = report && report->refused > 0;
+        std::string why = joined(gate.collected(), refused);
+        if (refused) why = "the game refused every write" + (why.empty() ? std::string() : ". " + why);
+        return refusal(std::string(redoing ? "Nothing was redone" : "Nothing was undone") +
+                       (why.empty() ? std::string() : ": " + why));
     }
-    KeyOutcome outcome{(redoing ? "Redone: " : "Undone: ") + what, false};
-    if (!quiet.collected().empty()) outcome.notice += ". " + joined(quiet.collected());
+    KeyOutcome outcome{done + what, false};
+    if (report->refused > 0)
+        outcome = {done + what + " only in part: the game refused " + counted(report->refused, "write", "writes"), true};
+    if (const std::string others = joined(gate.collected(), report->refused > 0); !others.empty())
+        outcome.notice += ". " + others;
     return outcome;
 }
 
 }  // namespace
 
-void QuietDialogs::message(std::string_view text, std::string_view title) {
-    if (quiet_) collected_.emplace_back(text);
-    else shown_.message(text, title);
-}
-
-std::optional<FilePath> QuietDialogs::choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) {
-    if (quiet_) return std::nullopt;
-    return shown_.choosePresetFile(mode, setup);
-}
-
 std::optional<KeyOutcome> KeptSetups::carLoaded(EditorState& s, EditorView& view, PresetFiles& files,
-                                                const Settings& settings, QuietDialogs& dialogs) {
-    if (fieldCountOf(s.car.CARindex) == 0 || s.car.CARfound == 0 || s.link.LFSpid == 0) return std::nullopt;
-    const int car = settingsCar(s.car.CARcode);
-    if (car < 0) return std::nullopt;
-    // Once per game process and car, whatever comes of it: a refused or failed keep is not tried again.
-    const Tried now{s.link.LFSpid, s.link.LFSstart, car};
-    if (std::find(tried_.begin(), tried_.end(), now) != tried_.end()) return std::nullopt;
-    tried_.push_back(now);
-    const std::string& kept = settings.kept[static_cast<std::size_t>(car)];
-    if (kept.empty()) return std::nullopt;
-    const std::string name = fileNameText(pathOfText(kept));
-    const Comparison factory = [&] {
-        const QuietDialogs::Quiet quiet(dialogs);
-        return compareWithFactory(s);
-    }();
-    if (!factory.done() || !factory.rows.empty())
-        return refusal(s.car.CARname + ": " + name + " was not loaded: the car holds other values than the factory's");
-    return loadQuietly(s, view, files, dialogs, kept, "Keep", "kept setup ");
+                                                const Settings& settings, CommandGate& gate) {
+    std::optional<KeyOutcome> outcome;
+    // A closed gate leaves the game untried: the next poll comes back to it.
+    gate.run(CommandGate::Voice::Notice, [&] {
+        if (fieldCountOf(s.car.CARindex) == 0 || s.car.CARfound == 0 || s.link.LFSpid == 0) return;
+        const int car = settingsCar(s.car.CARcode);
+        if (car < 0) return;
+        // Once per game process and car, whatever comes of it: a refused or failed keep is not tried again.
+        const Tried now{s.link.LFSpid, s.link.LFSstart, car};
+        if (std::find(tried_.begin(), tried_.end(), now) != tried_.end()) return;
+        tried_.push_back(now);
+        const std::string& kept = settings.kept[static_cast<std::size_t>(car)];
+        if (kept.empty()) return;
+        const std::string name = fileNameText(pathOfText(kept));
+        const Comparison factory = compareWithFactory(s);
+        if (!factory.done() || !factory.rows.empty()) {
+            outcome = refusal(s.car.CARname + ": " + name + " was not loaded: the car holds other values than the factory's");
+            return;
+        }
+        outcome = loadQuietly(s, view, files, gate, kept, "Keep", "kept setup ");
+    });
+    return outcome;
 }
 
 void KeptSetups::seen(const EditorState& s) {
@@ -194,8 +213,21 @@ KeyChoice chooseHotkey(const Settings& current, int action, const Hotkey& key, s
 }
 
 namespace {
-constexpr std::uint16_t kControlShift = 0x01, kControlCtrl = 0x02, kControlAlt = 0x04;
+constexpr std::uint16_t kControlShift = 0x01, kControlCtrl = 0x02, kControlAlt = 0x04, kControlExtended = 0x08;
 }  // namespace
+
+bool isExtendedKey(std::uint32_t virtualKey) {
+    // Page Up 0x21, Page Down 0x22, End 0x23, Home 0x24, the arrows 0x25-0x28, Insert 0x2D, Delete 0x2E,
+    // the pad's divide key 0x6F, Num Lock 0x90: Windows' virtual-key codes.
+    return (virtualKey >= 0x21 && virtualKey <= 0x28) || virtualKey == 0x2D || virtualKey == 0x2E ||
+           virtualKey == 0x6F || virtualKey == 0x90;
+}
+
+bool controlShows(const Hotkey& key) { return (key.modifiers & kModWin) == 0; }
+
+Hotkey keyToSet(const Hotkey& current, std::uint16_t given, std::uint16_t inBox) {
+    return inBox == given ? current : hotkeyOfControl(inBox);
+}
 
 Hotkey hotkeyOfControl(std::uint16_t value) {
     const std::uint16_t flags = value >> 8;
@@ -207,7 +239,8 @@ Hotkey hotkeyOfControl(std::uint16_t value) {
 }
 
 std::uint16_t controlValueOf(const Hotkey& key) {
-    std::uint16_t flags = 0;
+    if (!controlShows(key) || !key.bound()) return 0;
+    std::uint16_t flags = isExtendedKey(key.key) ? kControlExtended : 0;
     if (key.modifiers & kModShift) flags |= kControlShift;
     if (key.modifiers & kModControl) flags |= kControlCtrl;
     if (key.modifiers & kModAlt) flags |= kControlAlt;
@@ -228,12 +261,18 @@ std::string noPresetNotice(int slot, std::string_view carName) {
 }
 
 KeyOutcome runHotkey(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
-                     QuietDialogs& dialogs, const KeyPress& press) {
-    if (const std::optional<std::string_view> why = refusalOf(s, press)) return refusal(*why);
-    if (press.action >= 0 && press.action < kPresetSlots) return loadSlot(s, view, files, settings, dialogs, press.action);
-    if (press.action == kUndoAction || press.action == kRedoAction)
-        return takeBack(s, view, dialogs, press.action == kRedoAction);
-    return refusal(kKeyNothingToUndo);
+                     CommandGate& gate, const KeyPress& press) {
+    KeyOutcome outcome = refusal(kKeyBusy);
+    gate.run(CommandGate::Voice::Notice, [&] {
+        if (const std::optional<std::string_view> why = refusalOf(s, press)) outcome = refusal(*why);
+        else if (press.action >= 0 && press.action < kPresetSlots)
+            outcome = loadSlot(s, view, files, settings, gate, press.action);
+        else if (press.action == kUndoAction || press.action == kRedoAction)
+            outcome = takeBack(s, view, gate, press.action == kRedoAction);
+        else
+            outcome = refusal(kKeyNothingToUndo);
+    });
+    return outcome;
 }
 
 }  // namespace morvaine

@@ -1,9 +1,11 @@
 // What a hotkey does while the game has the focus: a preset slot's key loads that slot's preset for the
 // car the editor has loaded, and the undo and redo keys take back or bring back the last write, as
 // Ctrl+Z and Ctrl+Y do. A key never raises a message box (a modal box would take the focus from the
-// game): whatever the command would have shown is said in the notice instead. A key acts only when the
-// editor has a car loaded from the game running now, that car is the game's, no edit waits for Apply and
-// no other command, page build or dialog is under way; otherwise it writes nothing and the notice says why.
+// game): it runs through the command gate as a command whose messages go to the notice. A key acts only
+// when the editor has a car loaded from the game running now, that car is the game's, no edit waits for
+// Apply and the gate is open (no other command, dialog or hand-over under way); otherwise it writes nothing
+// and the notice says why. What the notice says a key did comes from its write command's own record --
+// what the game took and what it refused -- never from the editor's values.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_gate.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
 #include "game/user_dialogs.h"
@@ -28,39 +31,8 @@ inline constexpr std::string_view kKeyOtherCar = "The game has another car loade
 inline constexpr std::string_view kKeyNothingToUndo = "Nothing to undo";
 inline constexpr std::string_view kKeyNothingToRedo = "Nothing to redo";
 
-// The program's dialogs, which a key's command keeps quiet: while a Quiet scope lives, a message is
-// collected instead of shown and no file is asked for. Outside one, everything goes to the real dialogs.
-class QuietDialogs final : public UserDialogs {
-public:
-    explicit QuietDialogs(UserDialogs& shown) : shown_(shown) {}
-
-    void message(std::string_view text, std::string_view title = kProgramTitle) override;
-    std::optional<FilePath> choosePresetFile(FileDialogMode mode, const FileDialogSetup& setup) override;
-
-    class Quiet {
-    public:
-        explicit Quiet(QuietDialogs& dialogs) : dialogs_(dialogs) {
-            dialogs_.quiet_ = true;
-            dialogs_.collected_.clear();
-        }
-        ~Quiet() { dialogs_.quiet_ = false; }
-        Quiet(const Quiet&) = delete;
-        Quiet& operator=(const Quiet&) = delete;
-        const std::vector<std::string>& collected() const { return dialogs_.collected_; }
-
-    private:
-        QuietDialogs& dialogs_;
-    };
-
-private:
-    UserDialogs& shown_;
-    bool quiet_ = false;
-    std::vector<std::string> collected_;
-};
-
 struct KeyPress {
     int action = 0;          // a preset slot 0..8, kUndoAction or kRedoAction
-    bool busy = false;       // a command, a page build or a modal dialog is under way
     bool editsWait = false;  // the editor holds edits that Apply has not written
 };
 
@@ -69,9 +41,11 @@ struct KeyOutcome {
     bool refused = false;  // nothing was written: the notice says why
 };
 
-// The key's command. `dialogs` must be the dialogs `s` was made with.
+// The key's command, run through the gate with its messages collected for the notice; refused when the gate
+// is closed (another command runs, a dialog is up, a hand-over waits). `gate` must be the dialogs `s` was
+// made with.
 KeyOutcome runHotkey(EditorState& s, EditorView& view, PresetFiles& files, const Settings& settings,
-                     QuietDialogs& dialogs, const KeyPress& press);
+                     CommandGate& gate, const KeyPress& press);
 
 // The setups kept per car: when a game process is seen with a car whose setup is kept and the car holds
 // exactly the factory values (a game just started), the kept preset is loaded once, as a write command
@@ -80,10 +54,10 @@ KeyOutcome runHotkey(EditorState& s, EditorView& view, PresetFiles& files, const
 // runs waits for the next game process (the player has had this one's car in hand meanwhile).
 class KeptSetups {
 public:
-    // After a load of the car from the game (a poll that found a car); nothing when there was nothing to
-    // do.
+    // After a load of the car from the game (a poll that found a car), through the gate as a key's command
+    // is; nothing when there was nothing to do or the gate was closed (the next poll tries again).
     std::optional<KeyOutcome> carLoaded(EditorState& s, EditorView& view, PresetFiles& files,
-                                        const Settings& settings, QuietDialogs& dialogs);
+                                        const Settings& settings, CommandGate& gate);
     // The game process and car the editor has loaded now count as tried: a setup kept from now on waits for
     // the next game process.
     void seen(const EditorState& s);
@@ -140,9 +114,19 @@ KeyChoice chooseHotkey(const Settings& current, int action, const Hotkey& key, s
 
 // The standard hot-key control's value (the virtual key in the low byte, its flags in the high byte:
 // Shift 0x01, Ctrl 0x02, Alt 0x04, an extended key 0x08) as RegisterHotKey takes it, and back. The
-// control's Shift and Alt are RegisterHotKey's Alt and Shift the other way round; it has no Win.
+// control's Shift and Alt are RegisterHotKey's Alt and Shift the other way round; it has no Win, so a key
+// with Win is one it cannot show: its value for one is 0, an empty box. An extended key gets the control's
+// extended flag, so that the box names it ("Right", not "Num 6").
 Hotkey hotkeyOfControl(std::uint16_t value);
 std::uint16_t controlValueOf(const Hotkey& key);
+bool controlShows(const Hotkey& key);
+// The keys that share a scan code with a key of the number pad and are told apart from it by the extended
+// flag: Page Up, Page Down, End, Home, the arrows, Insert, Delete, the pad's divide key and Num Lock.
+bool isExtendedKey(std::uint32_t virtualKey);
+// The key "Set key" binds to an action: the key typed into the box; or, while the box still holds the value
+// it was given for the action's key (`given`), that key exactly as it is -- a key the box cannot show (with
+// Win) is never bound as another key.
+Hotkey keyToSet(const Hotkey& current, std::uint16_t given, std::uint16_t inBox);
 
 // "Ctrl+Shift+F1": a key as a player reads it; `keyName` is the system's name of the key alone.
 std::string hotkeyText(const Hotkey& key, std::string_view keyName);

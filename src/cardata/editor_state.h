@@ -25,6 +25,14 @@ struct UndoRecord {
     std::string what;
 };
 
+// What the last write command did in the game, from its own record (its journal), whatever the editor
+// shows: a command's outcome is told from this.
+struct WriteReport {
+    int changed = 0;  // places that hold other bytes now than before the command
+    int reached = 0;  // places where the game took a write of it
+    int refused = 0;  // writes the game did not take
+};
+
 struct EditorState {
     EditorState(ProcessPort& process, UserDialogs& dialogs, NumberFormat format) : link(process, dialogs, format) {}
 
@@ -33,6 +41,9 @@ struct EditorState {
     FieldTables fields;
     std::int16_t LastCAR = 0;  // CARindex at the last poll that found the game
     std::optional<UndoRecord> undo;
+    // The record of the last write command that ended; nothing before the first. And how many have ended.
+    std::optional<WriteReport> lastWrite;
+    std::uint64_t writeCommands = 0;
     // Where every write command's entries go (history_entry.h); none, nothing is recorded.
     HistoryRecorder* history = nullptr;
 

@@ -35,6 +35,15 @@ WriteCommand::WriteCommand(EditorState& s, std::string_view name, bool redo)
 
 WriteCommand::~WriteCommand() {
     WriteJournal journal = endWriteCommand(s_.link);
+    WriteReport report;
+    report.refused = journal.refused;
+    for (const JournalPlace& place : journal.places) {
+        if (place.reached.empty()) continue;
+        ++report.reached;
+        if (place.reached != place.bytes) ++report.changed;
+    }
+    s_.lastWrite = report;
+    ++s_.writeCommands;
     // A command that wrote nothing, or only the bytes the game held already, changed nothing: it leaves no
     // entry, and Ctrl+Z still takes back the last command that did change something.
     if (journal.places.empty() || !journal.changed) return;

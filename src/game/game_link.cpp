@@ -42,27 +42,39 @@ public:
     // Each write that did not reach every byte is counted in `failed`.
     void write(std::int32_t address, const void* buffer, std::size_t count) {
         if (handle_ == 0) return;
-        if (journal_) keepWhatIsThere(address, static_cast<const std::uint8_t*>(buffer), count);
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        std::vector<std::uint8_t> there(count);
+        const bool thereRead = journal_ && keepWhatIsThere(address, there);
         if (!port_.writeMemory(handle_, static_cast<std::uint32_t>(address), buffer, count)) {
             ++failed;
             return;
         }
+        if (journal_) {
+            // Only a write the game took can have changed it: compared with what it held right before.
+            if (!thereRead || !std::equal(there.begin(), there.end(), bytes)) journal_->changed = true;
+            placeOf(address, count).reached.assign(bytes, bytes + count);
+        }
         // The copy holds what the game holds: the next write there compares with this one.
-        if (memory_) memory_->update(static_cast<std::uint32_t>(address), {static_cast<const std::uint8_t*>(buffer), count});
+        if (memory_) memory_->update(static_cast<std::uint32_t>(address), {bytes, count});
     }
 
 private:
-    // Only the first write to a place counts: what the game held before the command. Every write is also
-    // compared with what the game holds right before it, so that the command knows whether it changed a byte.
-    void keepWhatIsThere(std::int32_t address, const std::uint8_t* bytes, std::size_t count) {
-        std::vector<std::uint8_t> there(count);
+    // What the game holds at the place right before a write, into `there`; false when it could not be read.
+    // Only the first write to a place is journalled: what the game held before the command.
+    bool keepWhatIsThere(std::int32_t address, std::vector<std::uint8_t>& there) {
+        const std::size_t count = there.size();
         const auto at = static_cast<std::uint32_t>(address);
         const bool read = (memory_ && memory_->read(at, there.data(), count)) || port_.readMemory(handle_, at, there.data(), count);
-        if (!read || !std::equal(there.begin(), there.end(), bytes)) journal_->changed = true;
         for (const JournalPlace& p : journal_->places)
-            if (p.address == address && p.bytes.size() == count) return;
+            if (p.address == address && p.bytes.size() == count) return read;
         if (!read) journal_->complete = false;
-        journal_->places.push_back({address, std::move(there)});
+        journal_->places.push_back({address, there, {}});
+        return read;
+    }
+    JournalPlace& placeOf(std::int32_t address, std::size_t count) {
+        for (JournalPlace& p : journal_->places)
+            if (p.address == address && p.bytes.size() == count) return p;
+        return journal_->places.back();  // never reached: every write journals its place first
     }
 
     ProcessPort& port_;
@@ -436,6 +448,16 @@ bool mayWrite(GameLink& link) {
 
 }  // namespace
 
+namespace {
+
+// A write the game did not take: told once at the command's end, and kept in the command's own record.
+void refuseWrite(GameLink& link) {
+    ++link.refusedWrites;
+    if (link.journal) ++link.journal->refused;
+}
+
+}  // namespace
+
 bool gameWindowThere(GameLink& link) { return link.process.findWindow(kGameWindowTitle) != 0; }
 
 bool gameOpensForReading(GameLink& link) {
@@ -448,13 +470,13 @@ bool gameOpensForReading(GameLink& link) {
 
 void WriteANY(GameLink& link, std::int32_t address, const Value& value, StoredType type) {
     if (!mayWrite(link)) {
-        ++link.refusedWrites;
+        refuseWrite(link);
         return;
     }
     OpenedProcess game = openForWriting(link);
     // A process that refuses to be opened took nothing: that is told as a refusal, never as success.
     if (!game.opened()) {
-        ++link.refusedWrites;
+        refuseWrite(link);
         return;
     }
     try {
@@ -462,7 +484,7 @@ void WriteANY(GameLink& link, std::int32_t address, const Value& value, StoredTy
     } catch (const ConversionError&) {
         link.dialogs.message(kWriteAnyFailure);
     }
-    if (game.failed > 0) ++link.refusedWrites;
+    if (game.failed > 0) refuseWrite(link);
 }
 
 // A bare code names its StoredType; a code that names none reads and writes nothing, as Nothing does.
@@ -476,16 +498,16 @@ void WriteANY(GameLink& link, std::int32_t address, const Value& value, std::int
 
 void WriteBYTES(GameLink& link, std::int32_t address, std::span<const std::uint8_t> bytes) {
     if (!mayWrite(link)) {
-        ++link.refusedWrites;
+        refuseWrite(link);
         return;
     }
     OpenedProcess game = openForWriting(link);
     if (!game.opened()) {
-        ++link.refusedWrites;
+        refuseWrite(link);
         return;
     }
     game.write(address, bytes.data(), bytes.size());
-    if (game.failed > 0) ++link.refusedWrites;
+    if (game.failed > 0) refuseWrite(link);
 }
 
 void beginWriteCommand(GameLink& link, std::vector<GamePlace> places) {

@@ -40,7 +40,8 @@ inline constexpr std::string_view kWriteAnyFailure = "Error: LFSapi.WriteANY";
 // first write there: enough to put every byte it may have changed back.
 struct JournalPlace {
     std::int32_t address;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;    // what the game held before the command's first write here
+    std::vector<std::uint8_t> reached{};  // what the command's last write the game took put here; empty for none
     bool operator==(const JournalPlace&) const = default;
 };
 struct WriteJournal {
@@ -48,9 +49,13 @@ struct WriteJournal {
     ProcessStart processStart = 0;     // known by its id and its start
     std::vector<JournalPlace> places;  // in the order of the first write to each
     bool complete = true;              // false when a place could not be read before it was written
-    // Whether any write put other bytes than the game held there at that moment (or than could be read):
-    // a command that only wrote what was there already changed nothing.
+    // Whether any write the game took put other bytes than it held there at that moment (or than could be
+    // read): a command that only wrote what was there already, or whose writes were all refused, changed
+    // nothing.
     bool changed = false;
+    // Writes the game did not take: refused before they were made (the game closed or restarted), or made
+    // and failed.
+    int refused = 0;
 };
 
 // A place in the game's memory: where, and how many bytes.

@@ -80,14 +80,7 @@ void CALLBACK Win32HotkeyPort::watchHeldKeys(HWND window, UINT, UINT_PTR timer, 
 std::string keyName(UINT virtualKey) {
     UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
     // The keys that share a scan code with one of the number pad are told apart by the extended bit.
-    switch (virtualKey) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT:
-    case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_NUMLOCK:
-        scanCode |= 0x100;
-        break;
-    default:
-        break;
-    }
+    if (isExtendedKey(virtualKey)) scanCode |= 0x100;
     wchar_t name[64] = {};
     const int length = GetKeyNameTextW(static_cast<LONG>(scanCode << 16), name, 64);
     if (length > 0) return toUtf8(std::wstring_view(name, static_cast<std::size_t>(length)));

@@ -73,15 +73,20 @@ protected:
         game.writes.clear();
     }
 
+    // The key pressed; `busy`: while another command runs (its message box up, whose loop delivers keys).
     KeyOutcome press(int action, bool busy = false, bool editsWait = false) {
-        return runHotkey(state, view, presets, settings, dialogs, KeyPress{action, busy, editsWait});
+        KeyOutcome outcome;
+        auto key = [&] { outcome = runHotkey(state, view, presets, settings, gate, KeyPress{action, editsWait}); };
+        if (busy) gate.run(CommandGate::Voice::Boxes, key);
+        else key();
+        return outcome;
     }
     float weight() { return game.floatAt(testing::fieldAddress(kCarXRG, testing::kWeight)); }
 
     testing::FakeGame game;
     testing::ScriptedDialogs boxes;
-    QuietDialogs dialogs{boxes};
-    EditorState state{game, dialogs, NumberFormat{}};
+    CommandGate gate{boxes};
+    EditorState state{game, gate, NumberFormat{}};
     testing::RecordingView view;
     PresetsByName presets;
     Settings settings;
@@ -171,10 +176,46 @@ TEST_F(HotkeysTest, APresetTheLoadRefusesIsToldInTheNotice) {
     EXPECT_EQ(undoCaption(state), "");
 }
 
+// What a key did is told from what reached the game, never from the editor's values: a game that takes
+// none of the load's writes, or only the first ones, is told as a refusal, with what did reach it.
+TEST_F(HotkeysTest, ALoadTheGameRefusesIsToldAsARefusalWithWhatReachedIt) {
+    const float factoryWeight = weight();
+
+    game.writeFails = true;
+    KeyOutcome outcome = press(0);
+    EXPECT_EQ(outcome.notice, "XR GT: race.mrv was not loaded: the game refused every write");
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(weight(), factoryWeight);
+    EXPECT_EQ(undoCaption(state), "");
+
+    // The game's window goes with the load's first write: that write reached it, the other 24 did not,
+    // and the field it wrote held that value already.
+    game.writeFails = false;
+    game.onWrite = [this] { game.windowPresent = false; };
+    outcome = press(0);
+    EXPECT_EQ(outcome.notice,
+              "XR GT: race.mrv was loaded only in part: the game refused 24 writes, nothing changed");
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(game.writes.size(), 1u);
+    EXPECT_EQ(weight(), factoryWeight);
+    EXPECT_TRUE(boxes.messages.empty());
+}
+
+TEST_F(HotkeysTest, AnUndoTheGameRefusesIsToldAsARefusal) {
+    ASSERT_FALSE(press(0).refused);
+    game.writeFails = true;
+    const KeyOutcome outcome = press(kUndoAction);
+    EXPECT_EQ(outcome.notice, "Nothing was undone: the game refused every write");
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(weight(), 1100.0f);
+    // What Ctrl+Z would undo is still the load.
+    EXPECT_EQ(undoCaption(state), "Ctrl+Z undoes Load");
+}
+
 // Outside a key's command the dialogs are the real ones.
 TEST_F(HotkeysTest, MessagesOutsideAKeysCommandAreShownAsBoxes) {
     press(1);
-    dialogs.message("Shown", "Title");
+    gate.message("Shown", "Title");
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].text, "Shown");
 }
@@ -274,8 +315,29 @@ TEST(HotkeyBindings, TheHotKeyControlsShiftAndAltAreRegisterHotKeysAltAndShift) 
         EXPECT_EQ(hotkeyOfControl(c.control), c.key) << std::hex << c.control;
         EXPECT_EQ(controlValueOf(c.key), c.control) << std::hex << c.control;
     }
-    // An extended key (the arrows, Insert, ...) is the same key to RegisterHotKey.
+    // An extended key (the arrows, Insert, ...) is the same key to RegisterHotKey, and goes into the box with
+    // the extended flag, so that the box names it and not the number pad's key of the same scan code.
     EXPECT_EQ(hotkeyOfControl(0x0A25), (Hotkey{kCtrl, 0x25}));  // Ctrl+Left
+    EXPECT_EQ(controlValueOf({kCtrl, 0x25}), 0x0A25);
+    EXPECT_EQ(controlValueOf({kAlt, 0x2E}), 0x0C2E);             // Alt+Delete
+    EXPECT_EQ(controlValueOf({kShift, 0x6F}), 0x096F);           // Shift+pad's divide
+    EXPECT_EQ(controlValueOf({kShift, 0x64}), 0x0164);           // Shift+pad's 4: not extended
+}
+
+// A key the settings bind survives the Hotkeys window exactly: "Set key" with the box as it was given keeps
+// the key as it is, Win and all, where the box could not show it (it is given an empty box).
+TEST(HotkeyBindings, SetKeyWithTheBoxAsItWasGivenKeepsTheKeyExactly) {
+    constexpr std::uint32_t kWin = 8;
+    const Hotkey winKey{kWin | kCtrl, 0x74};  // Win+Ctrl+F5
+    EXPECT_FALSE(controlShows(winKey));
+    EXPECT_EQ(controlValueOf(winKey), 0);
+    EXPECT_EQ(keyToSet(winKey, controlValueOf(winKey), 0), winKey);
+    // A key typed into the box instead is the key typed.
+    EXPECT_EQ(keyToSet(winKey, controlValueOf(winKey), 0x0275), (Hotkey{kCtrl, 0x75}));
+    const Hotkey extended{kCtrl | kShift, 0x27};  // Ctrl+Shift+Right
+    EXPECT_EQ(keyToSet(extended, controlValueOf(extended), controlValueOf(extended)), extended);
+    // The box emptied by the player, for a key it could show: no key.
+    EXPECT_EQ(keyToSet(extended, controlValueOf(extended), 0), Hotkey{});
 }
 
 TEST(HotkeyBindings, AKeyReadsAsAPlayerWritesIt) {
@@ -308,7 +370,7 @@ protected:
         settings.kept[xrg] = "race.mrv";
         game.writes.clear();
     }
-    std::optional<KeyOutcome> carLoaded() { return keeps.carLoaded(state, view, presets, settings, dialogs); }
+    std::optional<KeyOutcome> carLoaded() { return keeps.carLoaded(state, view, presets, settings, gate); }
 
     KeptSetups keeps;
     KeptEntries kept;
@@ -357,6 +419,28 @@ TEST_F(KeptSetupsTest, ACarThatHoldsOtherValuesIsLeftAloneAndNotTriedAgain) {
     GetLFSstatus(state, view, view);
     EXPECT_FALSE(carLoaded());
     EXPECT_TRUE(boxes.messages.empty());
+}
+
+TEST_F(KeptSetupsTest, AKeptSetupTheGameRefusesIsToldAsARefusal) {
+    const float factoryWeight = weight();
+    game.writeFails = true;
+    const std::optional<KeyOutcome> outcome = carLoaded();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->refused);
+    EXPECT_EQ(outcome->notice, "XR GT: kept setup race.mrv was not loaded: the game refused every write");
+    EXPECT_EQ(weight(), factoryWeight);
+    EXPECT_TRUE(kept.entries.empty());
+}
+
+// A poll whose kept setup finds the gate closed (a command under way, its message box up) leaves the game
+// untried: the next poll loads it.
+TEST_F(KeptSetupsTest, AClosedGateLeavesTheGameForTheNextPoll) {
+    gate.run(CommandGate::Voice::Boxes, [&] { EXPECT_FALSE(carLoaded()); });
+    EXPECT_TRUE(game.writes.empty());
+    const std::optional<KeyOutcome> outcome = carLoaded();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->refused);
+    EXPECT_EQ(weight(), 1100.0f);
 }
 
 TEST_F(KeptSetupsTest, ASetupKeptWhileTheGameRunsWaitsForTheNextGameProcess) {

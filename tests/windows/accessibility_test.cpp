@@ -373,9 +373,10 @@ protected:
 
     testing::FakeGame game;
     testing::ScriptedDialogs dialogs;
-    EditorState state{game, dialogs, NumberFormat{'.'}};
+    CommandGate gate{dialogs};
+    EditorState state{game, gate, NumberFormat{'.'}};
     DiskPresetFiles files;
-    win::MainWindow window{state, files, {}};
+    win::MainWindow window{state, files, {}, gate};
 };
 
 TEST_F(WindowWithXrg, TabWalksEachPageTopToBottomAndLeftToRight) {

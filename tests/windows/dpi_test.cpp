@@ -108,9 +108,10 @@ struct Editor {
 
     FakeGame game;
     ScriptedDialogs dialogs;
-    EditorState state{game, dialogs, NumberFormat{'.'}};
+    CommandGate gate{dialogs};
+    EditorState state{game, gate, NumberFormat{'.'}};
     NoFiles files;
-    MainWindow window{state, files, L"Presets"};
+    MainWindow window{state, files, L"Presets", gate};
 };
 
 void expectSameLook(const WindowLook& moved, const WindowLook& started, const char* what) {

@@ -14,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/command_gate.h"
 #include "app/handover.h"
 #include "app/restart_elevated.h"
 #include "app/status_poll.h"
 #include "e2e_fixture.h"
+#include "history/history.h"
+
+#include <commctrl.h>
 #include "platform/locale.h"
 #include "platform/win32_elevation.h"
 
@@ -245,6 +249,55 @@ TEST_F(E2EElevation, TextsThatAreNotTakenStayInThisWindow) {
 }
 
 // Texts beyond what a hand-over can carry are refused before the system's prompt: nothing is started.
+// While the texts wait to be taken, the new instance is to register the hotkeys: this one holds none, its
+// owned windows are disabled with it, and nothing of theirs takes a key again -- not the key box losing the
+// focus, not "Set key". Once the wait ends without the texts taken, the keys are this instance's again.
+TEST_F(E2EElevation, NoKeyIsTakenAgainWhileAHandoverWaits) {
+    std::ofstream(folder.path() / "settings.txt", std::ios::binary) << "Morvaine settings\r\nkey 1 6 118\r\n";
+    DiskHistoryFiles settingsFiles;
+    window.setHotkeys(&settingsFiles, folder.path());
+    constexpr UINT kCtrlShift = MOD_CONTROL | MOD_SHIFT;
+    auto heldByAProgram = [](UINT key) {
+        if (!RegisterHotKey(nullptr, 1, kCtrlShift, key)) return true;
+        UnregisterHotKey(nullptr, 1);
+        return false;
+    };
+    ASSERT_TRUE(heldByAProgram(VK_F7));
+    typeAndRefuse();
+    press(window.control(Role::ChooseHotkeys));
+    const win::HotkeysWindow& hotkeys = window.hotkeysWindow();
+    ASSERT_TRUE(hotkeys.isOpen());
+    SetForegroundWindow(hotkeys.hwnd());
+    SetFocus(hotkeys.entry());
+    pump();
+    ASSERT_TRUE(hotkeys.keyBoxFocused());
+    EXPECT_FALSE(heldByAProgram(VK_F7));  // let go while the key box has the focus
+
+    window.setHandoverWait(400);
+    press(window.control(Role::RestartElevated));
+    ASSERT_TRUE(window.handoverOnItsWay());
+    EXPECT_FALSE(IsWindowEnabled(window.hwnd()));
+    EXPECT_FALSE(IsWindowEnabled(hotkeys.hwnd()));
+    SetFocus(hotkeys.list());
+    SendMessageW(hotkeys.entry(), WM_KILLFOCUS, 0, 0);
+    pump();
+    EXPECT_FALSE(heldByAProgram(VK_F7));
+    ListView_SetItemState(hotkeys.list(), 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SendMessageW(hotkeys.entry(), HKM_SETHOTKEY, ((HOTKEYF_CONTROL | HOTKEYF_SHIFT) << 8) | VK_F8, 0);
+    SendMessageW(hotkeys.button(win::HotkeysWindow::SetKey), BM_CLICK, 0, 0);
+    pump();
+    EXPECT_FALSE(heldByAProgram(VK_F7));
+    EXPECT_FALSE(heldByAProgram(VK_F8));
+
+    pumpLoop([this] { return !window.handoverOnItsWay(); }, 200);
+    ASSERT_FALSE(window.handoverOnItsWay());
+    EXPECT_TRUE(IsWindowEnabled(hotkeys.hwnd()));
+    EXPECT_TRUE(heldByAProgram(VK_F7));
+    EXPECT_FALSE(heldByAProgram(VK_F8));
+    std::ifstream in(folder.path() / "settings.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Morvaine settings\r\nkey 1 6 118\r\n");
+}
+
 TEST_F(E2EElevation, TextsTooLongToHandOverStartNothing) {
     typeAndRefuse();
     const std::string comment(9000, 'x');
@@ -277,8 +330,9 @@ TEST_F(E2EElevation, TheNewInstancePutsTheTextsBackForTheSameCarOnly) {
         EXPECT_EQ(*read, handover);
         EXPECT_TRUE(std::filesystem::exists(*file)) << "the file is taken at the start";
 
-        EditorState newState{port, dialogs, NumberFormat{'.'}};
-        win::MainWindow newWindow{newState, files, folder.path()};
+        CommandGate newGate{dialogs};
+        EditorState newState{port, newGate, NumberFormat{'.'}};
+        win::MainWindow newWindow{newState, files, folder.path(), newGate};
         newWindow.setHandover(*read, received);
         ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
         newWindow.setElevation(true, &relaunch, &handoverFiles);
@@ -339,14 +393,16 @@ TEST_F(E2EElevation, ANewInstanceWhoseFileIsWithdrawnShowsWhatTheLoadShowed) {
         ASSERT_TRUE(read);
 
         // What the first load shows, in a window that was handed nothing.
-        EditorState plainState{port, dialogs, NumberFormat{'.'}};
-        win::MainWindow plain{plainState, files, folder.path()};
+        CommandGate plainGate{dialogs};
+        EditorState plainState{port, plainGate, NumberFormat{'.'}};
+        win::MainWindow plain{plainState, files, folder.path(), plainGate};
         ASSERT_TRUE(plain.create(GetModuleHandleW(nullptr), false, false));
         plain.poll();
         pump();
 
-        EditorState newState{port, dialogs, NumberFormat{'.'}};
-        win::MainWindow newWindow{newState, files, folder.path()};
+        CommandGate newGate{dialogs};
+        EditorState newState{port, newGate, NumberFormat{'.'}};
+        win::MainWindow newWindow{newState, files, folder.path(), newGate};
         newWindow.setHandover(*read, received);
         ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
         ASSERT_TRUE(handoverFiles.withdraw(*file));

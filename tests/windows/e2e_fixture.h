@@ -77,10 +77,11 @@ protected:
     // The expectations are written with '.' as the decimal separator.
     HookedProcessPort port;  // the real one; a test may step in after a write
     EndToEndDialogs dialogs;
-    EditorState state{port, dialogs, NumberFormat{'.'}};
+    CommandGate gate{dialogs};
+    EditorState state{port, gate, NumberFormat{'.'}};
     DiskPresetFiles files;
     TemporaryFolder folder;
-    win::MainWindow window{state, files, folder.path()};
+    win::MainWindow window{state, files, folder.path(), gate};
     std::optional<StandinProcess> game;
 
     void SetUp() override {

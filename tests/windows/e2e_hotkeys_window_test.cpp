@@ -30,7 +30,7 @@ class E2EHotkeysWindow : public testing::EndToEnd {
 protected:
     void SetUp() override {
         EndToEnd::SetUp();
-        window.setHotkeys(&quiet, &settingsFiles, folder.path());
+        window.setHotkeys(&settingsFiles, folder.path());
         startGame("XRG");
         tick();
         pressPage(kPresetsPage);
@@ -71,7 +71,6 @@ protected:
     }
 
     DiskHistoryFiles settingsFiles;
-    QuietDialogs quiet{dialogs};
 };
 
 TEST_F(E2EHotkeysWindow, AKeySetInTheWindowIsRegisteredAndWrittenAndAKeyAnotherProgramHoldsStaysOff) {
@@ -220,6 +219,70 @@ TEST_F(E2EHotkeysWindow, ABoundKeyPressedInTheKeyBoxGoesIntoTheBoxAndLoadsNothin
     SetFocus(hotkeys().list());
     pump();
     EXPECT_FALSE(RegisterHotKey(nullptr, 1, kModCtrlShift, VK_F7));
+}
+
+// A key the hot-key control cannot show (one with Win) is named whole in the list and leaves the box empty;
+// an extended key goes into the box as itself. "Set key" with the box as it was given binds nothing else:
+// the settings file keeps both keys exactly.
+TEST_F(E2EHotkeysWindow, AKeyWithWinOrAnExtendedKeySurvivesTheWindowExactly) {
+    {
+        std::ofstream out(folder.path() / "settings.txt", std::ios::binary);
+        out << "Morvaine settings\r\nkey 1 10 116\r\nkey 2 2 39\r\n";  // Ctrl+Win+F5, Ctrl+Right
+    }
+    press(window.control(Role::ChooseHotkeys));
+    ASSERT_TRUE(hotkeys().isOpen());
+    EXPECT_EQ(cell(0, 1).rfind("Ctrl+Win+F5", 0), 0u) << cell(0, 1);
+    selectAction(0);
+    EXPECT_EQ(SendMessageW(hotkeys().entry(), HKM_GETHOTKEY, 0, 0), 0);
+    press(hotkeys().button(win::HotkeysWindow::SetKey));
+    selectAction(1);
+    EXPECT_EQ(SendMessageW(hotkeys().entry(), HKM_GETHOTKEY, 0, 0), ((HOTKEYF_CONTROL | HOTKEYF_EXT) << 8) | VK_RIGHT);
+    press(hotkeys().button(win::HotkeysWindow::SetKey));
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"Morvaine settings", "key 1 10 116", "key 2 2 39"}));
+    EXPECT_EQ(cell(0, 1).rfind("Ctrl+Win+F5", 0), 0u) << cell(0, 1);
+}
+
+// Another program holds settings.txt open: what the program knew stays, keys and all, and it says why. A
+// copy that starts meanwhile binds nothing, says so once, and reads the file as soon as it can.
+TEST_F(E2EHotkeysWindow, ASettingsFileThatCannotBeReadLeavesTheKeysAsTheyWere) {
+    {
+        std::ofstream out(folder.path() / "settings.txt", std::ios::binary);
+        out << "Morvaine settings\r\nkey 1 6 118\r\n";  // Ctrl+Shift+F7
+    }
+    press(window.control(Role::ChooseHotkeys));
+    ASSERT_EQ(cell(0, 1), "Ctrl+Shift+F7");
+    press(hotkeys().button(win::HotkeysWindow::Close));
+    const std::wstring file = (folder.path() / "settings.txt").native();
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    press(window.control(Role::ChooseHotkeys));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
+                                   "The settings in settings.txt beside Morvaine could not be read; they stay as they were."});
+    EXPECT_EQ(cell(0, 1), "Ctrl+Shift+F7");
+    EXPECT_FALSE(RegisterHotKey(nullptr, 1, kModCtrlShift, VK_F7));  // still this program's
+    press(hotkeys().button(win::HotkeysWindow::Close));
+    pump();
+
+    // A copy started now: no key, one message at its first poll, none at the next.
+    dialogs.messages.clear();
+    CommandGate otherGate{dialogs};
+    EditorState otherState{port, otherGate, NumberFormat{'.'}};
+    win::MainWindow other{otherState, files, folder.path(), otherGate};
+    window.setHotkeys(nullptr, folder.path());  // this copy lets its keys go
+    other.setHotkeys(&settingsFiles, folder.path());
+    ASSERT_TRUE(other.create(GetModuleHandleW(nullptr), false, false));
+    EXPECT_TRUE(other.keysNotBound().empty());
+    other.poll();
+    other.poll();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
+                                   "The settings in settings.txt beside Morvaine could not be read; they stay as they were."});
+    EXPECT_TRUE(RegisterHotKey(nullptr, 1, kModCtrlShift, VK_F7));
+    UnregisterHotKey(nullptr, 1);
+    CloseHandle(held);
+    other.poll();
+    EXPECT_FALSE(RegisterHotKey(nullptr, 1, kModCtrlShift, VK_F7));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(E2EHotkeysWindow, TheKeyBoxAndItsLabelFollowTheWindowsScale) {

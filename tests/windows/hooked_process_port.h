@@ -4,6 +4,7 @@
 // another process do not heed the page's protection). Without either it is the real port, call for call.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <cstdint>
@@ -42,8 +43,10 @@ public:
         if (unreadable && address < unreadable->second && unreadable->first < address + count) return false;
         return real_.readMemory(process, address, buffer, count);
     }
+    // While set, every write fails as one the game's process does not take; another thread may set it.
+    std::atomic<bool> failWrites{false};
     bool writeMemory(ProcessHandle process, std::uint32_t address, const void* buffer, std::size_t count) override {
-        const bool written = real_.writeMemory(process, address, buffer, count);
+        const bool written = !failWrites && real_.writeMemory(process, address, buffer, count);
         if (++writes_ == actionAt_ && action_) std::exchange(action_, nullptr)();
         return written;
     }

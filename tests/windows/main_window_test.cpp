@@ -103,7 +103,7 @@ constexpr int kTextFields[] = {2, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15, 20, 24};
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    explicit MainWindowTest(char separator = '.') : state(game, dialogs, NumberFormat{separator}) {}
+    explicit MainWindowTest(char separator = '.') : state(game, gate, NumberFormat{separator}) {}
 
     void SetUp() override {
         game.windowPresent = false;
@@ -163,9 +163,10 @@ protected:
 
     FakeGame game;
     ModalDialogs dialogs;
+    CommandGate gate{dialogs};
     EditorState state;
     NoFiles files;
-    MainWindow window{state, files, L"Presets"};
+    MainWindow window{state, files, L"Presets", gate};
 };
 
 TEST_F(MainWindowTest, AfterStartUpShowsTheStatusPanelAndEmptyControlsAndReadsNothing) {
@@ -961,8 +962,9 @@ TEST_F(MainWindowTest, ATallerCaptionGrowsTheFrameAndLeavesTheClientAreaAsItWas)
         ~Restore() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0); }
     } restore{original};
 
-    EditorState otherState(game, dialogs, NumberFormat{'.'});
-    MainWindow other(otherState, files, L"Presets");
+    CommandGate otherGate(dialogs);
+    EditorState otherState(game, otherGate, NumberFormat{'.'});
+    MainWindow other(otherState, files, L"Presets", otherGate);
     ASSERT_TRUE(other.create(GetModuleHandleW(nullptr), /*startTimer=*/false, /*quitOnClose=*/false));
     pump();
     RECT otherClient, otherOuter;

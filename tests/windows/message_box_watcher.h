@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace morvaine::testing {
@@ -24,6 +26,10 @@ public:
     };
 
     MessageBoxWatcher() : thread_([this] { watch(); }) {}
+    // `whileUp` runs on the watcher's thread once each box is read and before it is answered: what arrives
+    // meanwhile reaches the program through the box's own message loop.
+    explicit MessageBoxWatcher(std::function<void()> whileUp)
+        : whileUp_(std::move(whileUp)), thread_([this] { watch(); }) {}
     ~MessageBoxWatcher() {
         stop_ = true;
         thread_.join();
@@ -88,6 +94,7 @@ private:
                         std::lock_guard<std::mutex> lock(mutex_);
                         boxes_.push_back(std::move(box));
                     }
+                    if (whileUp_) whileUp_();
                     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                     // Wait until it has gone, so that one box is never read twice.
                     for (int i = 0; i < 500 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(10);
@@ -99,6 +106,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Box> boxes_;
+    std::function<void()> whileUp_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -81,9 +81,10 @@ std::string textByMessage(HWND control) {
 struct ShippedProgram::Twin {
     FakeGame game;
     ScriptedDialogs dialogs;
-    EditorState state{game, dialogs, NumberFormat{'.'}};
+    CommandGate gate{dialogs};
+    EditorState state{game, gate, NumberFormat{'.'}};
     DiskPresetFiles files;
-    win::MainWindow window{state, files, {}};
+    win::MainWindow window{state, files, {}, gate};
 };
 
 ShippedProgram::ShippedProgram(const std::function<void(const std::filesystem::path& folder)>& prepare)

@@ -49,6 +49,8 @@ public:
     bool show(const CompanionLook& look, Content content);
     // The list anew; the newest entry is selected.
     void update(Content content);
+    // The file could not be read when the list was last filled: it is read again at the next poll.
+    bool listsAnUnreadableFile() const { return content_.reading.unreadable; }
 
 private:
     void onButton(std::size_t index) override;

@@ -72,7 +72,9 @@ void HotkeysWindow::onSelectionChanged() {
     const int car = settingsCar(content_.carCode);
     const bool slot = action >= 0 && action < kPresetSlots;
     const Hotkey key = action >= 0 ? content_.settings.keys[static_cast<std::size_t>(action)] : Hotkey{};
-    if (entry()) SendMessageW(entry(), HKM_SETHOTKEY, controlValueOf(key), 0);
+    // A key the box cannot show (with Win) leaves it empty; the list and the details name it whole.
+    given_ = controlValueOf(key);
+    if (entry()) SendMessageW(entry(), HKM_SETHOTKEY, given_, 0);
     enableButton(SetKey, action >= 0);
     enableButton(ClearKey, key.bound());
     enableButton(ChoosePreset, slot && car >= 0);
@@ -124,8 +126,10 @@ void HotkeysWindow::onButton(std::size_t index) {
     if (action < 0) return;
     switch (index) {
     case SetKey:
-        if (onSetKey && entry())
-            onSetKey(action, hotkeyOfControl(static_cast<std::uint16_t>(SendMessageW(entry(), HKM_GETHOTKEY, 0, 0))));
+        if (onSetKey && entry()) {
+            const auto inBox = static_cast<std::uint16_t>(SendMessageW(entry(), HKM_GETHOTKEY, 0, 0));
+            onSetKey(action, keyToSet(content_.settings.keys[static_cast<std::size_t>(action)], given_, inBox));
+        }
         break;
     case ClearKey:
         if (onSetKey) onSetKey(action, Hotkey{});

@@ -56,6 +56,7 @@ private:
 
     Content content_;
     bool keyBoxFocused_ = false;
+    std::uint16_t given_ = 0;  // what the key box was given for the selected action's key
 };
 
 }  // namespace morvaine::win

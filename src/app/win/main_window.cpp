@@ -32,10 +32,13 @@ constexpr DWORD kMainWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 }  // namespace
 
-MainWindow::MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder)
-    : state_(state), files_(files), presetsFolder_(std::move(presetsFolder)) {}
+MainWindow::MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder, CommandGate& gate)
+    : state_(state), files_(files), presetsFolder_(std::move(presetsFolder)), gate_(gate) {
+    gate_.afterCommand = [this] { afterCommand(); };
+}
 
 MainWindow::~MainWindow() {
+    gate_.afterCommand = nullptr;
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
@@ -116,7 +119,7 @@ bool MainWindow::onCreate() {
     if (!createControls(-1)) return false;
     setZOrder();
     Form_Load();
-    bindHotkeys();
+    holdKeysAsWanted();
     return true;
 }
 
@@ -254,6 +257,7 @@ void MainWindow::onDestroy() {
     // next start, and the keys go back to the system.
     KillTimer(hwnd_, kPollTimerId);
     rememberPlace();
+    closingForRestart_ = true;  // closing: the keys are never taken again
     releaseHotkeys();
     if (quitOnClose_) PostQuitMessage(0);
 }
@@ -263,7 +267,8 @@ void MainWindow::onDestroy() {
 
 void MainWindow::onTimer(UINT_PTR id) {
     if (id == kPollTimerId) GetData_tmr_Timer();
-    if (id == kBuildPagesTimerId) buildNextPage();
+    // A page is not built in the middle of a command (under its message box): the next tick builds it.
+    if (id == kBuildPagesTimerId) command([this] { buildNextPage(); });
     if (id == kHandoverTimerId) watchHandedOver();
 }
 
@@ -271,14 +276,15 @@ void MainWindow::GetData_tmr_Timer() { poll(); }
 
 void MainWindow::poll() {
     // A modal message box inside a load (or inside a user's command) lets ticks through; a poll then
-    // would run in the middle of the other work, so the tick is dropped and the next one polls.
-    if (busy_ || handingOver_) return;
-    {
-        BusyScope busy(*this, BusyScope::Kind::Reads);
+    // would run in the middle of the other work, so the gate drops the tick and the next one polls. While
+    // a hand-over waits, nothing polls: the texts stay as they were if the new instance does not take them.
+    const bool polled = command([this] {
         if (GetLFSstatus(state_, strip_, pages_)) putHandoverBack();
-    }
+    });
+    if (!polled) return;
     keepSetup();
     showKeptSetup();
+    if (!settingsRead_ && settingsFiles_ && readSettings(!settingsFailureTold_)) rebindHotkeys();
 }
 
 void MainWindow::onCommand(HWND from, int code) {
@@ -287,7 +293,7 @@ void MainWindow::onCommand(HWND from, int code) {
     const int index = slot->row->index;
     switch (slot->row->role) {
     case Role::PageButton:
-        if (code == BN_CLICKED) FRAME_cmd_Click(index);
+        if (code == BN_CLICKED) command([&] { FRAME_cmd_Click(index); });
         break;
     case Role::List:
         // While a choice from the list is notified, the list's selection is its value: on Windows the edit
@@ -308,8 +314,8 @@ void MainWindow::onCommand(HWND from, int code) {
         break;
     default:
         if (code != BN_CLICKED) break;
-        for (const ButtonCommand& command : buttonCommands())
-            if (command.role == slot->row->role) (this->*command.click)();
+        for (const ButtonCommand& button : buttonCommands())
+            if (button.role == slot->row->role) command([&] { (this->*button.click)(); });
         break;
     }
 }
@@ -333,34 +339,28 @@ std::span<const MainWindow::ButtonCommand> MainWindow::buttonCommands() {
 }
 
 void MainWindow::FRAME_cmd_Click(int k) {
-    BusyScope busy(*this, BusyScope::Kind::Reads);
     pages_.selectPage(k, true);
     reloadUnlessRefused(state_, pages_);
     showKeptSetup();
 }
 
 void MainWindow::Apply_btn_Click() {
-    BusyScope busy(*this);
     morvaine::Apply_btn_Click(state_, pages_);
 }
 
 void MainWindow::SavePreset_btn_Click() {
-    BusyScope busy(*this);
     PresetSAVE(state_, pages_, files_, presetsFolder_);
 }
 
 void MainWindow::LoadPreset_btn_Click() {
-    BusyScope busy(*this);
     PresetLOAD(state_, pages_, files_, presetsFolder_);
 }
 
 void MainWindow::DefCar_btn_Click() {
-    BusyScope busy(*this);
     morvaine::DefCar_btn_Click(state_, pages_);
 }
 
 void MainWindow::DefAll_btn_Click() {
-    BusyScope busy(*this);
     morvaine::DefAll_btn_Click(state_, pages_);
 }
 

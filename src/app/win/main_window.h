@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_gate.h"
 #include "app/handover.h"
 #include "app/hotkeys.h"
 #include "app/restart_elevated.h"
@@ -55,7 +56,8 @@ inline constexpr UINT kHandoverLookMs = 100;
 
 class MainWindow final : public TopLevelWindow<MainWindow> {
 public:
-    MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder);
+    // `gate` must be the dialogs `state` was made with: every command of the window runs through it.
+    MainWindow(EditorState& state, PresetFiles& files, FilePath presetsFolder, CommandGate& gate);
     ~MainWindow();
 
     // Creates the window and runs its start-up; the window stays hidden until shown. Without the timer
@@ -81,10 +83,9 @@ public:
     void setHandoverWait(int ms) { handoverWaitMs_ = ms; }
 
     // Hotkeys, their notice and the kept setups (main_window_hotkeys.cpp), from the settings file in
-    // `programFolder` read through `settingsFiles`. `dialogs` must be the dialogs the state was made with
-    // (and the history's): a key's command keeps them quiet. Without it no key is bound; called after
-    // create, it binds the keys at once.
-    void setHotkeys(QuietDialogs* dialogs, HistoryFiles* settingsFiles, FilePath programFolder);
+    // `programFolder` read through `settingsFiles`. Without it no key is bound; called after create, it
+    // binds the keys at once.
+    void setHotkeys(HistoryFiles* settingsFiles, FilePath programFolder);
     const NoticeWindow& notice() const { return notice_; }
     // The actions whose keys another program holds: they stay off.
     const std::vector<int>& keysNotBound() const { return keysNotBound_; }
@@ -132,12 +133,17 @@ public:
     EditorPages& pages() { return pages_; }
 
 private:
-    class BusyScope;
-
     friend class WindowBase<MainWindow>;
     friend class TopLevelWindow<MainWindow>;
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void windowGone();
+
+    // A command of this window's, through the gate, its messages in message boxes; false when the gate was
+    // closed and nothing ran. The marks, the title, the owned windows and the keys catch up once it ends.
+    template <class Command>
+    bool command(Command&& run) {
+        return gate_.run(CommandGate::Voice::Boxes, std::forward<Command>(run));
+    }
 
     struct ButtonCommand {
         Role role;
@@ -167,9 +173,18 @@ private:
     void RestartElevated_btn_Click();
     void putHandoverBack();
     void watchHandedOver();
+    // The window and its owned windows enabled or disabled together (while a hand-over waits).
+    void enableWindows(bool enabled);
 
     // Hotkeys (main_window_hotkeys.cpp).
-    void bindHotkeys();
+    // The settings as the file holds them now; a file that cannot be read leaves them as they were, and the
+    // failure is told when `tellFailure`. False then.
+    bool readSettings(bool tellFailure);
+    // The keys the settings bind are held (registered) unless the key box has the focus, a hand-over waits
+    // or the window closes for the new instance; they are taken again only while the gate is open (the end
+    // of the command under way takes them).
+    void holdKeysAsWanted();
+    void rebindHotkeys();
     void releaseHotkeys();
     void onHotkey(WPARAM id);
     void keepSetup();
@@ -213,8 +228,8 @@ private:
     void setZOrder();
 
     // Catching up after a command or a keystroke (main_window_marks.cpp): the factory marks (marks_), the
-    // title that tells what Ctrl+Z does, and the owned windows.
-    void afterBusy();
+    // title that tells what Ctrl+Z does, the owned windows and the keys.
+    void afterCommand();
     void marksMayHaveChanged(std::optional<BoxRef> box);
     void refreshMarks();
     void updateTitle();
@@ -240,11 +255,11 @@ private:
     EditorState& state_;
     PresetFiles& files_;
     FilePath presetsFolder_;
+    CommandGate& gate_;
 
     HINSTANCE instance_ = nullptr;
     bool quitOnClose_ = true;
     bool ready_ = false;  // change notifications count only once start-up is done
-    bool busy_ = false;   // a poll or a user command is running; timer ticks meanwhile are dropped
 
     int startDpi_ = 0;   // see startAtDpi
     LayoutFonts fonts_;
@@ -274,8 +289,11 @@ private:
     CompareWindow compare_;
     HistoryWindow historyWindow_;
 
-    QuietDialogs* quietDialogs_ = nullptr;
     HistoryFiles* settingsFiles_ = nullptr;
+    bool settingsRead_ = false;         // the file has been read once (or found missing) since the start
+    bool settingsFailureTold_ = false;  // its read failing has been said
+    bool keysHeld_ = false;             // the keys the settings bind are registered (those the system took)
+    bool closingForRestart_ = false;    // the new instance takes the keys: this one never takes them again
     FilePath programFolder_;
     Settings settings_;
     Win32HotkeyPort hotkeyPort_;
@@ -294,32 +312,9 @@ private:
         bool operator==(const CompanionKey&) const = default;
     };
     CompanionKey companionKey_;
-    bool mayHaveWritten_ = false;  // a command ran since the windows were filled
-};
-
-// Marks a poll or a user command as running for its whole length, modal dialogs included. When the
-// outermost one ends, the marks, the title and the owned windows catch up with what it changed. A scope
-// that only reads (a poll, a page button, opening a window) lets the owned windows be unless the car or
-// the game changed. A quiet one (the owned windows reading the game while they catch up) keeps the ticks
-// out and catches up with nothing.
-class MainWindow::BusyScope {
-public:
-    enum class Kind { Reads, Writes, Quiet };
-    explicit BusyScope(MainWindow& w, Kind kind = Kind::Writes)
-        : w_(w), previous_(std::exchange(w.busy_, true)), quiet_(kind == Kind::Quiet) {
-        if (kind == Kind::Writes) w.mayHaveWritten_ = true;
-    }
-    ~BusyScope() {
-        w_.busy_ = previous_;
-        if (!previous_ && !quiet_) w_.afterBusy();
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    MainWindow& w_;
-    bool previous_;
-    bool quiet_;
+    // The write commands that had ended when the windows were filled: a command that only read (a poll, a
+    // page button, opening a window) lets them be unless the car or the game changed.
+    std::uint64_t companionWrites_ = 0;
 };
 
 }  // namespace morvaine::win

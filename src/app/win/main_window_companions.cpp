@@ -17,8 +17,6 @@ CompanionLook MainWindow::companionLook() const {
 
 // "Compare...": the file as the Load button would choose it, from the same dialog and folder.
 void MainWindow::ComparePreset_btn_Click() {
-    if (busy_) return;
-    BusyScope busy(*this, BusyScope::Kind::Reads);
     FileDialogSetup setup;
     setup.initialFolder = presetsFolder_;
     const std::optional<FilePath> chosen = state_.dialogs().choosePresetFile(FileDialogMode::Open, setup);
@@ -27,26 +25,19 @@ void MainWindow::ComparePreset_btn_Click() {
 }
 
 void MainWindow::CompareFactory_btn_Click() {
-    if (busy_) return;
-    BusyScope busy(*this, BusyScope::Kind::Reads);
     showComparison({CompareSource::Kind::Factory, {}, {}});
 }
 
 void MainWindow::ShowHistory_btn_Click() {
-    if (busy_) return;
-    BusyScope busy(*this, BusyScope::Kind::Reads);
     historyWindow_.onCompare = [this](const HistoryEntry& entry) {
-        if (busy_) return;
-        BusyScope busy(*this, BusyScope::Kind::Reads);
-        showComparison({CompareSource::Kind::Entry, {}, entry});
+        command([&] { showComparison({CompareSource::Kind::Entry, {}, entry}); });
     };
-    historyWindow_.onRestore = [this](const HistoryEntry& entry) { restore(entry); };
-    // Asked whenever an entry is chosen or the list is read anew, from inside a poll too: comparing reads
-    // the game, and no tick may poll in the middle of it.
-    historyWindow_.compareEntry = [this](const HistoryEntry& entry) {
-        BusyScope quiet(*this, BusyScope::Kind::Quiet);
-        return compareWithEntry(state_, entry);
+    historyWindow_.onRestore = [this](const HistoryEntry& entry) {
+        command([&] { restore(entry); });
     };
+    // Asked whenever an entry is chosen or the list is read anew: it only reads the game, and a message it
+    // may raise keeps the gate closed while it is up.
+    historyWindow_.compareEntry = [this](const HistoryEntry& entry) { return compareWithEntry(state_, entry); };
     // The file is read whole as the window opens; after that each entry this copy records is added to the
     // list as it is written, and the file is read again only once another copy has written it.
     historyWindow_.listing.forget();
@@ -63,7 +54,7 @@ void MainWindow::showComparison(CompareSource source) {
         state_.dialogs().message(comparison.problem, comparison.problemTitle);
         return;
     }
-    compare_.onLoad = [this](const CompareSource& loaded) { loadSource(loaded); };
+    compare_.onLoad = [this](const CompareSource& loaded) { command([&] { loadSource(loaded); }); };
     compare_.show(companionLook(), std::move(source), comparison);
 }
 
@@ -79,8 +70,6 @@ Comparison MainWindow::compareWith(const CompareSource& source) {
 // The source's own load: the Load button's for a preset (without its file dialog), "Default Selected Car"
 // for the factory values, a restore for a history entry. Each checks the car and the game again now.
 void MainWindow::loadSource(const CompareSource& source) {
-    if (busy_) return;
-    BusyScope busy(*this);
     // The game may have come to hold the source's values since the window last compared: then there is
     // nothing to load, and the window is told so.
     if (const Comparison now = compareWith(source); now.done() && now.rows.empty()) {
@@ -95,8 +84,6 @@ void MainWindow::loadSource(const CompareSource& source) {
 }
 
 void MainWindow::restore(const HistoryEntry& entry) {
-    if (busy_) return;
-    BusyScope busy(*this);
     restoreEntry(state_, pages_, entry);
 }
 
@@ -109,23 +96,27 @@ HistoryWindow::Content MainWindow::historyContent() {
     }
     content.carCode = std::string(kCatalogue[static_cast<std::size_t>(car)].code);
     if (history_) content.reading = historyWindow_.listing.of(*history_, content.carCode);
-    if (content.reading.entries.empty()) content.note = "Nothing has been written into the " + content.carCode + " yet.";
+    // A file that could not be read is no empty history: the list keeps what was read before, if anything,
+    // and the window's line says so (HistoryWindow).
+    if (content.reading.entries.empty()) {
+        content.note = content.reading.unreadable
+                           ? "The history of the " + content.carCode + " could not be read just now."
+                           : "Nothing has been written into the " + content.carCode + " yet.";
+    }
     return content;
 }
 
 void MainWindow::refreshCompanions() {
-    const bool wrote = std::exchange(mayHaveWritten_, false);
+    const bool wrote = std::exchange(companionWrites_, state_.writeCommands) != state_.writeCommands;
     auto keyNow = [this] {
         return CompanionKey{state_.car.CARindex, state_.link.LFSpid, state_.link.LFSstart, state_.car.LFSfound,
                             state_.car.CARfound};
     };
     const bool changed = keyNow() != companionKey_;
-    if ((wrote || changed) && (compare_.isOpen() || historyWindow_.isOpen())) {
-        // Comparing reads the game; no tick may poll in the middle of it.
-        BusyScope quiet(*this, BusyScope::Kind::Quiet);
-        if (compare_.isOpen()) compare_.update(compareWith(compare_.source()));
-        if (historyWindow_.isOpen()) historyWindow_.update(historyContent());
-    }
+    if ((wrote || changed) && compare_.isOpen()) compare_.update(compareWith(compare_.source()));
+    // A history file that could not be read is tried again after each command, every poll included.
+    if ((wrote || changed || historyWindow_.listsAnUnreadableFile()) && historyWindow_.isOpen())
+        historyWindow_.update(historyContent());
     companionKey_ = keyNow();
 }
 

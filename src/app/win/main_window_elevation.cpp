@@ -17,24 +17,31 @@ void MainWindow::setElevation(bool elevated, RelaunchPort* relaunch, HandoverFil
 }
 
 // Started with nothing to hand over: this instance closes once the click is over. Started with a hand-over:
-// the window waits, disabled, until the new instance has taken it, and closes then; or stays with its texts
-// and says so. Refused at the system's prompt: nothing changed.
+// the window waits, disabled with its owned windows and with no command let through the gate, until the new
+// instance has taken it, and closes then; or stays with its texts and says so. Refused at the system's
+// prompt: nothing changed.
 void MainWindow::RestartElevated_btn_Click() {
-    if (!relaunch_ || !handoverFiles_ || handingOver_) return;
-    BusyScope busy(*this, BusyScope::Kind::Reads);
-    // The new instance registers the hotkeys: let go of them first; taken again if it does not start.
+    if (!relaunch_ || !handoverFiles_) return;
+    // The new instance registers the hotkeys: let go of them first. They are taken again (at the end of this
+    // command) only when it does not start.
     releaseHotkeys();
     RestartOutcome outcome = restartAsAdministrator(state_, pages_, pages_, strip_, *handoverFiles_, *relaunch_);
-    if (outcome.next != RestartOutcome::Next::Close && outcome.next != RestartOutcome::Next::AwaitHandover)
-        bindHotkeys();
     if (outcome.next == RestartOutcome::Next::Close) {
+        closingForRestart_ = true;
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     } else if (outcome.next == RestartOutcome::Next::AwaitHandover) {
         handingOver_ = std::move(outcome.file);
         handingOverSince_ = GetTickCount64();
-        EnableWindow(hwnd_, FALSE);
+        gate_.handoverBegins();
+        enableWindows(false);
         SetTimer(hwnd_, kHandoverTimerId, kHandoverLookMs, nullptr);
     }
+}
+
+void MainWindow::enableWindows(bool enabled) {
+    EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+    for (HWND owned : {compare_.hwnd(), historyWindow_.hwnd(), hotkeysWindow_.hwnd()})
+        if (owned) EnableWindow(owned, enabled ? TRUE : FALSE);
 }
 
 void MainWindow::watchHandedOver() {
@@ -44,13 +51,13 @@ void MainWindow::watchHandedOver() {
     if (fate == HandoverFate::Waiting) return;
     KillTimer(hwnd_, kHandoverTimerId);
     handingOver_.reset();
-    EnableWindow(hwnd_, TRUE);
+    if (fate == HandoverFate::Taken) closingForRestart_ = true;
+    gate_.handoverEnds();
+    enableWindows(true);
     if (fate == HandoverFate::Taken) {
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     } else {
-        bindHotkeys();
-        BusyScope busy(*this, BusyScope::Kind::Reads);
-        state_.dialogs().message(kHandoverNotTaken);
+        command([this] { gate_.message(kHandoverNotTaken); });
     }
 }
 

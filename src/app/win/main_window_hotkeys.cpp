@@ -15,13 +15,29 @@ namespace {
 constexpr int kCaptionGrip = 150;
 }  // namespace
 
-void MainWindow::setHotkeys(QuietDialogs* dialogs, HistoryFiles* settingsFiles, FilePath programFolder) {
-    quietDialogs_ = dialogs;
+void MainWindow::setHotkeys(HistoryFiles* settingsFiles, FilePath programFolder) {
+    releaseHotkeys();
     settingsFiles_ = settingsFiles;
     programFolder_ = std::move(programFolder);
-    // Read now: the window opens where it was closed last.
-    if (settingsFiles_) settings_ = loadSettings(*settingsFiles_, programFolder_).settings;
-    if (hwnd_) bindHotkeys();
+    // Read now: the window opens where it was closed last. A file another program holds is read again at
+    // each poll until it can be (and said once then).
+    settingsRead_ = false;
+    if (settingsFiles_) readSettings(false);
+    holdKeysAsWanted();
+}
+
+bool MainWindow::readSettings(bool tellFailure) {
+    const SettingsReading reading = loadSettings(*settingsFiles_, programFolder_);
+    if (reading.unreadable) {
+        if (tellFailure) {
+            settingsFailureTold_ = true;
+            gate_.message(kSettingsUnreadable);
+        }
+        return false;
+    }
+    settings_ = reading.settings;
+    settingsRead_ = true;
+    return true;
 }
 
 SettingsSave MainWindow::changeSetting(const std::function<void(Settings&)>& change, bool tellFailure) {
@@ -30,8 +46,11 @@ SettingsSave MainWindow::changeSetting(const std::function<void(Settings&)>& cha
     Settings written = settings_;
     const SettingsSave saved = changeSettings(*settingsFiles_, programFolder_, change, &written);
     settings_ = written;
-    if (saved != SettingsSave::Saved && tellFailure && quietDialogs_)
-        quietDialogs_->message(saved == SettingsSave::Busy ? kSettingsBusy : kSettingsNotSaved);
+    if (saved == SettingsSave::Saved) settingsRead_ = true;
+    if (saved != SettingsSave::Saved && tellFailure)
+        gate_.message(saved == SettingsSave::Busy       ? kSettingsBusy
+                      : saved == SettingsSave::TooLarge ? kSettingsTooLarge
+                                                        : kSettingsNotSaved);
     return saved;
 }
 
@@ -56,47 +75,47 @@ void MainWindow::rememberPlace() {
     changeSetting([place](Settings& s) { s.window = place; }, false);
 }
 
-// The settings as the file holds them now, and every key they bind registered for this window.
-void MainWindow::bindHotkeys() {
-    if (!hwnd_ || !quietDialogs_ || !settingsFiles_) return;
-    settings_ = loadSettings(*settingsFiles_, programFolder_).settings;
-    hotkeyPort_.setWindow(hwnd_);
-    keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
-}
-
-void MainWindow::releaseHotkeys() { bindings_.release(hotkeyPort_); }
-
-// A key's command runs only between other work: during a command, a page build or a modal dialog (all of
-// which keep the window busy) it is refused, and the notice says so.
-void MainWindow::onHotkey(WPARAM id) {
-    const int action = hotkeyPort_.pressed(id);
-    if (action < 0 || !quietDialogs_) return;
-    HWND apply = control(Role::Apply);
-    const KeyPress press{action, busy_ || !ready_ || handingOver_.has_value(), apply && IsWindowEnabled(apply)};
-    if (press.busy) {
-        tell(runHotkey(state_, pages_, files_, settings_, *quietDialogs_, press));
+void MainWindow::holdKeysAsWanted() {
+    const bool wanted = hwnd_ && settingsFiles_ && !closingForRestart_ && !gate_.handoverWaits() &&
+                        !hotkeysWindow_.keyBoxFocused();
+    if (!wanted) {
+        releaseHotkeys();
         return;
     }
-    KeyOutcome outcome;
-    {
-        BusyScope busy(*this);
-        outcome = runHotkey(state_, pages_, files_, settings_, *quietDialogs_, press);
-    }
-    tell(outcome);
+    if (!keysHeld_ && gate_.open()) rebindHotkeys();
 }
 
-// After a poll: a game process seen with a car whose setup is kept gets it once, while no edit waits.
+// Every key the settings bind registered for this window anew (another copy may have changed them).
+void MainWindow::rebindHotkeys() {
+    if (!hwnd_ || !settingsFiles_ || closingForRestart_ || gate_.handoverWaits() || hotkeysWindow_.keyBoxFocused())
+        return;
+    hotkeyPort_.setWindow(hwnd_);
+    keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
+    keysHeld_ = true;
+}
+
+void MainWindow::releaseHotkeys() {
+    bindings_.release(hotkeyPort_);
+    keysHeld_ = false;
+}
+
+// A key's command runs only between other work: during a command or a modal dialog it is refused, and the
+// notice says so.
+void MainWindow::onHotkey(WPARAM id) {
+    const int action = hotkeyPort_.pressed(id);
+    if (action < 0 || !settingsFiles_) return;
+    HWND apply = control(Role::Apply);
+    tell(runHotkey(state_, pages_, files_, settings_, gate_, KeyPress{action, apply && IsWindowEnabled(apply)}));
+}
+
+// After a poll: a game process seen with a car whose setup is kept gets it once, while no edit waits. Every
+// game process seen is marked seen, kept setup or not: one kept later waits for the next game.
 void MainWindow::keepSetup() {
-    if (!quietDialogs_ || busy_) return;
-    if (std::all_of(settings_.kept.begin(), settings_.kept.end(), [](const std::string& f) { return f.empty(); })) return;
+    if (!settingsFiles_) return;
     HWND apply = control(Role::Apply);
     if (apply && IsWindowEnabled(apply)) return;
-    std::optional<KeyOutcome> outcome;
-    {
-        BusyScope busy(*this);
-        outcome = keptSetups_.carLoaded(state_, pages_, files_, settings_, *quietDialogs_);
-    }
-    if (outcome) tell(*outcome);
+    if (const std::optional<KeyOutcome> outcome = keptSetups_.carLoaded(state_, pages_, files_, settings_, gate_))
+        tell(*outcome);
 }
 
 void MainWindow::tell(const KeyOutcome& outcome) {
@@ -146,8 +165,7 @@ std::optional<std::string> MainWindow::choosePresetForSettings() {
 // "Keep...": a preset of the loaded car, loaded into each new game that holds this car at its factory
 // values; once one is kept, the same button stops keeping it.
 void MainWindow::KeepSetup_btn_Click() {
-    if (busy_ || !settingsFiles_) return;
-    BusyScope busy(*this, BusyScope::Kind::Reads);
+    if (!settingsFiles_) return;
     const int car = settingsCar(state_.car.CARcode);
     if (car < 0 || state_.car.CARfound == 0) return;
     if (!settings_.kept[static_cast<std::size_t>(car)].empty()) {
@@ -174,29 +192,28 @@ HotkeysWindow::Content MainWindow::hotkeysContent() const {
 }
 
 void MainWindow::Hotkeys_btn_Click() {
-    if (busy_ || !settingsFiles_) return;
-    // The file as it is now: another copy may have changed it.
-    settings_ = loadSettings(*settingsFiles_, programFolder_).settings;
-    keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
-    hotkeysWindow_.onSetKey = [this](int action, const Hotkey& key) { setHotkey(action, key); };
-    hotkeysWindow_.onChoosePreset = [this](int action) { chooseSlotPreset(action); };
-    hotkeysWindow_.onClearPreset = [this](int action) { clearSlotPreset(action); };
+    if (!settingsFiles_) return;
+    // The file as it is now: another copy may have changed it. One that cannot be read leaves the settings
+    // and the keys as they were, and says so.
+    if (readSettings(true)) rebindHotkeys();
+    // Each control of the window is a command of its own; a refused one leaves the window showing the
+    // settings as they are.
+    hotkeysWindow_.onSetKey = [this](int action, const Hotkey& key) {
+        command([&] { setHotkey(action, key); });
+    };
+    hotkeysWindow_.onChoosePreset = [this](int action) { command([&] { chooseSlotPreset(action); }); };
+    hotkeysWindow_.onClearPreset = [this](int action) { command([&] { clearSlotPreset(action); }); };
     hotkeysWindow_.onSound = [this](bool on) {
-        changeSetting([on](Settings& s) { s.sound = on; });
+        command([&] { changeSetting([on](Settings& s) { s.sound = on; }); });
         hotkeysWindow_.update(hotkeysContent());
     };
     // A key is bound by pressing it in the key box; a key the program holds would reach the program instead,
-    // so the keys are let go while the box has the focus.
-    hotkeysWindow_.onKeyBoxFocus = [this](bool focused) {
-        if (focused) releaseHotkeys();
-        else keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
-    };
+    // so the keys are let go while the box has the focus, and taken again once it has lost it.
+    hotkeysWindow_.onKeyBoxFocus = [this](bool) { holdKeysAsWanted(); };
     hotkeysWindow_.show(companionLook(), hotkeysContent());
 }
 
 void MainWindow::setHotkey(int action, const Hotkey& key) {
-    if (busy_) return;
-    BusyScope busy(*this, BusyScope::Kind::Reads);
     const KeyChoice choice = chooseHotkey(settings_, action, key, keyName(key.key), hotkeyPort_, bindings_);
     if (!choice.settings) {
         state_.dialogs().message(choice.message);
@@ -211,14 +228,12 @@ void MainWindow::setHotkey(int action, const Hotkey& key) {
     }
     // What the file holds now is what is registered, unless the key box (where Enter sets the key) still
     // has the focus.
-    keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
+    releaseHotkeys();
+    rebindHotkeys();
     hotkeysWindow_.update(hotkeysContent());
-    if (hotkeysWindow_.keyBoxFocused()) releaseHotkeys();
 }
 
 void MainWindow::chooseSlotPreset(int action) {
-    if (busy_) return;
-    BusyScope busy(*this, BusyScope::Kind::Reads);
     const int car = settingsCar(state_.car.CARcode);
     if (car < 0 || state_.car.CARfound == 0 || action < 0 || action >= kPresetSlots) return;
     const std::optional<std::string> chosen = choosePresetForSettings();
@@ -230,7 +245,6 @@ void MainWindow::chooseSlotPreset(int action) {
 }
 
 void MainWindow::clearSlotPreset(int action) {
-    if (busy_) return;
     const int car = settingsCar(state_.car.CARcode);
     if (car < 0 || action < 0 || action >= kPresetSlots) return;
     changeSetting([car, action](Settings& s) {

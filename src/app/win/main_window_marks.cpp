@@ -11,19 +11,20 @@
 
 namespace morvaine::win {
 
-void MainWindow::afterBusy() {
+void MainWindow::afterCommand() {
     if (marksStale_) refreshMarks();
     updateTitle();
     refreshCompanions();
+    holdKeysAsWanted();
 }
 
 // Each change of a box's text comes here, with the box when one changed. Inside a load or a command the
 // marks are worked out once, at its end, from every box, not once per box it fills; a keystroke reads
 // only its own box again.
 void MainWindow::marksMayHaveChanged(std::optional<BoxRef> box) {
-    if (busy_ || marksStale_ || !box) {
+    if (gate_.running() || marksStale_ || !box) {
         marksStale_ = true;
-        if (!busy_) refreshMarks();
+        if (!gate_.running()) refreshMarks();
         return;
     }
     if (hwnd_) marks_.refresh(pages_, [this](int list) { return pages_.listText(list); }, tooltip_, box);
@@ -56,15 +57,14 @@ bool MainWindow::undoShortcut(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || (msg.wParam != 'Z' && msg.wParam != 'Y')) return false;
     if (!(GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000))
         return false;
-    if (!hwnd_ || !ready_ || busy_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+    if (!hwnd_ || !ready_ || !gate_.open() || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
     if (SendMessageW(msg.hwnd, EM_CANUNDO, 0, 0)) return false;
     HWND apply = control(Role::Apply);
     if (!state_.undo || (apply && IsWindowEnabled(apply)) || undoCaption(state_).empty()) return false;
     if (msg.wParam == 'Y' && !state_.undo->redo) return false;
     const bool repeated = (msg.lParam & (LPARAM{1} << 30)) != 0;
     if (repeated) return true;
-    BusyScope busy(*this);
-    undoLastWrite(state_, pages_);
+    command([this] { undoLastWrite(state_, pages_); });
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/command_gate.h"
 #include "app/handover.h"
 #include "app/hotkeys.h"
 #include "app/win/main_window.h"
@@ -61,13 +62,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     morvaine::Win32ProcessPort process;
     morvaine::Win32Dialogs shownDialogs;
-    // A hotkey's command raises no message box: what it would show goes to its notice.
-    morvaine::QuietDialogs dialogs(shownDialogs);
-    morvaine::EditorState state(process, dialogs, morvaine::userNumberFormat());
+    // Every command runs through the gate, and every message and file dialog goes through it: a hotkey's
+    // command raises no message box (what it would show goes to its notice), and no command starts while
+    // a box is up.
+    morvaine::CommandGate gate(shownDialogs);
+    morvaine::EditorState state(process, gate, morvaine::userNumberFormat());
     morvaine::DiskPresetFiles files;
     // Every write into the game is kept per car in History/<code>.txt, next to Presets.
     morvaine::DiskHistoryFiles historyFiles;
-    morvaine::History history(historyFiles, morvaine::inFolder(morvaine::programFolder(), "History"), dialogs);
+    morvaine::History history(historyFiles, morvaine::inFolder(morvaine::programFolder(), "History"), gate);
     state.history = &history;
     // The texts an instance handed over when it started this one as administrator: read as data from the
     // temporary folder alone, and left there. The window takes the file (deletes it, which tells that
@@ -76,10 +79,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     morvaine::Win32HandedOverFile handedOverFile(handoverPath.value_or(morvaine::FilePath()));
     std::optional<morvaine::Handover> handover;
     if (handoverPath) handover = morvaine::readHandedOver(handedOverFile);
-    morvaine::win::MainWindow window(state, files, morvaine::inFolder(morvaine::programFolder(), "Presets"));
+    morvaine::win::MainWindow window(state, files, morvaine::inFolder(morvaine::programFolder(), "Presets"), gate);
     window.setHistory(&history);
     // The hotkeys and kept setups, from settings.txt beside the program.
-    window.setHotkeys(&dialogs, &historyFiles, morvaine::programFolder());
+    window.setHotkeys(&historyFiles, morvaine::programFolder());
     if (handover) window.setHandover(std::move(*handover), handedOverFile);
     morvaine::Win32Relaunch relaunch;
     morvaine::Win32HandoverFiles handoverFiles;
