@@ -323,7 +323,7 @@ void compareFiles(EditorState& s, HeldView& view, FailingDialogs& dialogs, int r
     dialogs.presetFile = preset;
     std::vector<double> loadMs, compareMs, historyMs;
 
-    DiskHistoryFiles historyFiles;
+    DiskFilesUnderLock historyFiles;
     History history(historyFiles, folder, dialogs, [] { return std::string("2026-01-01 12:00:00"); });
     HistoryEntry entry{"2026-01-01 12:00:00", "Apply", "XRG", {}, {{11, "14.1", "1000"}}};
     for (int i = 0; i < fieldCountOf(kCarXRG); ++i) entry.values.push_back(toText(s.fields.DataValue[static_cast<std::size_t>(i)], s.format()));

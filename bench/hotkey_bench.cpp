@@ -100,7 +100,7 @@ void benchHotkeyLoad(testing::StandinProcess& game, int repetitions) {
     AnsweringDialogs shown;
     CommandGate gate(shown);
     EditorState state(port, gate, userNumberFormat());
-    DiskHistoryFiles settingsFiles;
+    DiskFilesUnderLock settingsFiles;
     MainWindow w(state, files, presets, gate);
     w.setHotkeys(&settingsFiles, folder);
     if (!w.create(GetModuleHandleW(nullptr), false, false)) throw std::runtime_error("the main window could not be created");

@@ -72,34 +72,6 @@ private:
     std::vector<Tried> tried_;
 };
 
-// The system's hotkeys: a key registered here reaches the program whichever window is in front, and is
-// taken from every other program, the game included, for as long as it is registered.
-class HotkeyPort {
-public:
-    virtual ~HotkeyPort() = default;
-    // False when the key cannot be registered: another program holds it, or the system refuses it.
-    virtual bool registerKey(int action, const Hotkey& key) = 0;
-    virtual void unregisterKey(int action) = 0;
-};
-
-// The keys the settings bind, as registered: a key another program holds stays off, and the window says
-// which. Before a restart as administrator the keys are let go (the new instance registers them) and taken
-// again when the restart does not happen.
-class HotkeyBindings {
-public:
-    // Lets go of every key held, then registers each one the settings bind; the actions whose key could
-    // not be registered.
-    std::vector<int> bind(HotkeyPort& port, const Settings& settings);
-    void release(HotkeyPort& port);
-    bool holds(int action) const { return held_.at(static_cast<std::size_t>(action)); }
-
-private:
-    std::array<bool, kHotkeyActions> held_{};
-};
-
-// "Slot 3", "Undo", "Redo": an action as the Hotkeys window names it.
-std::string actionTitle(int action);
-
 // A key chosen for an action in the Hotkeys window: the settings to write once the key is registered, or,
 // when it cannot be bound, the message that says why, with the keys registered as they were. A key
 // another action has is refused; so is one another program holds (RegisterHotKey refuses it), and that
@@ -111,25 +83,6 @@ struct KeyChoice {
 };
 KeyChoice chooseHotkey(const Settings& current, int action, const Hotkey& key, std::string_view keyName,
                        HotkeyPort& port, HotkeyBindings& bindings);
-
-// The standard hot-key control's value (the virtual key in the low byte, its flags in the high byte:
-// Shift 0x01, Ctrl 0x02, Alt 0x04, an extended key 0x08) as RegisterHotKey takes it, and back. The
-// control's Shift and Alt are RegisterHotKey's Alt and Shift the other way round; it has no Win, so a key
-// with Win is one it cannot show: its value for one is 0, an empty box. An extended key gets the control's
-// extended flag, so that the box names it ("Right", not "Num 6").
-Hotkey hotkeyOfControl(std::uint16_t value);
-std::uint16_t controlValueOf(const Hotkey& key);
-bool controlShows(const Hotkey& key);
-// The keys that share a scan code with a key of the number pad and are told apart from it by the extended
-// flag: Page Up, Page Down, End, Home, the arrows, Insert, Delete, the pad's divide key and Num Lock.
-bool isExtendedKey(std::uint32_t virtualKey);
-// The key "Set key" binds to an action: the key typed into the box; or, while the box still holds the value
-// it was given for the action's key (`given`), that key exactly as it is -- a key the box cannot show (with
-// Win) is never bound as another key.
-Hotkey keyToSet(const Hotkey& current, std::uint16_t given, std::uint16_t inBox);
-
-// "Ctrl+Shift+F1": a key as a player reads it; `keyName` is the system's name of the key alone.
-std::string hotkeyText(const Hotkey& key, std::string_view keyName);
 
 // "No preset in slot 3 for the XR GT".
 std::string noPresetNotice(int slot, std::string_view carName);

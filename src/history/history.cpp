@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 
 #include "base/numbers.h"
 #include "base/showable_text.h"
@@ -12,7 +11,7 @@
 #include "cardata/transfer.h"
 #include "game/car_catalogue.h"
 #include "history/compare.h"
-#include "presets/disk_operations.h"
+#include "files/disk_operations.h"
 
 namespace morvaine {
 
@@ -173,22 +172,6 @@ std::string historyBusyMessage(const FilePath& folder) {
     return "The history could not be saved: another running copy of Morvaine kept " + pathText(folder) + " busy.";
 }
 
-// "XRG.txt" -> "XRG.txt.~1f3a09c2.tmp": a name of its own beside the file, another one at every attempt.
-constexpr unsigned kTemporaryNameAttempts = 64;
-FilePath temporaryNameBeside(const FilePath& path, std::uint32_t unique) {
-    char suffix[32];
-    const int length = std::snprintf(suffix, sizeof suffix, ".~%08lx.tmp", static_cast<unsigned long>(unique));
-    return withSuffix(path, std::string_view(suffix, static_cast<std::size_t>(length)));
-}
-
-class DiskLock final : public HistoryFiles::Lock {
-public:
-    explicit DiskLock(disk::ExclusiveLock lock) : lock_(std::move(lock)) {}
-
-private:
-    disk::ExclusiveLock lock_;
-};
-
 }  // namespace
 
 bool isHistoryCommand(std::string_view command) {
@@ -280,44 +263,6 @@ std::string_view trimHistory(std::string_view text, std::size_t limit) {
     return text.substr(cut);
 }
 
-bool DiskHistoryFiles::makeFolder(const FilePath& folder) { return disk::makeFolder(folder); }
-
-HistoryFiles::Locking DiskHistoryFiles::lock(const FilePath& lockFile) {
-    for (int attempt = 0;; ++attempt) {
-        bool busy = false;
-        disk::ExclusiveLock held = disk::tryExclusiveLock(lockFile, &busy);
-        if (held.held()) return {std::make_unique<DiskLock>(std::move(held)), false};
-        // A lock file that cannot be made will not be made by waiting.
-        if (!busy || attempt + 1 >= kHistoryLockAttempts) return {nullptr, busy};
-        std::this_thread::sleep_for(kHistoryLockPause);
-    }
-}
-
-FileText DiskHistoryFiles::readTail(const FilePath& path, std::size_t limit) {
-    return disk::readTail(path, limit);
-}
-
-bool DiskHistoryFiles::append(const FilePath& path, std::string_view entry) { return disk::appendWhole(path, entry); }
-
-std::optional<FileIdentity> DiskHistoryFiles::identify(const FilePath& path) { return disk::identify(path); }
-
-bool DiskHistoryFiles::replace(const FilePath& path, const std::string& content) {
-    // The new file is made exclusively, so that no other file is ever overwritten but the history itself,
-    // and that only by the rename of a complete, flushed file.
-    for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const FilePath temporary = temporaryNameBeside(path, suffixes_());
-        switch (disk::writeNewFile(temporary, content)) {
-            case disk::NewFile::NameTaken: continue;
-            case disk::NewFile::Failed: return false;
-            case disk::NewFile::Written:
-                if (disk::replaceWith(temporary, path)) return true;
-                disk::removeFile(temporary);
-                return false;
-        }
-    }
-    return false;
-}
-
 LocalClock systemLocalClock() {
     return [] {
         const std::time_t now = std::time(nullptr);
@@ -333,7 +278,7 @@ LocalClock systemLocalClock() {
     };
 }
 
-History::History(HistoryFiles& files, FilePath folder, UserDialogs& dialogs, LocalClock clock)
+History::History(FilesUnderLock& files, FilePath folder, UserDialogs& dialogs, LocalClock clock)
     : files_(files), folder_(std::move(folder)), dialogs_(dialogs), clock_(std::move(clock)) {}
 
 FilePath History::fileOf(std::string_view carCode) const {
@@ -362,7 +307,7 @@ void History::record(HistoryEntry entry) {
         bool appended = false;
         if (!files_.makeFolder(folder_)) {
             failure = historyFailureMessage(folder_);
-        } else if (const HistoryFiles::Locking locking = files_.lock(lockFileOf(entry.carCode)); !locking.held) {
+        } else if (const FilesUnderLock::Locking locking = files_.lock(lockFileOf(entry.carCode)); !locking.held) {
             failure = locking.busy ? historyBusyMessage(folder_) : historyFailureMessage(folder_);
         } else {
             // The kept count holds only while the file is the very one this copy last saw: another copy's
@@ -424,7 +369,7 @@ HistoryReading History::read(std::string_view carCode) {
 HistoryReading History::read(std::string_view carCode, std::optional<FileIdentity>& identity) {
     identity.reset();
     if (carOfCode(carCode) == 0) return {};
-    const HistoryFiles::Locking locking = files_.lock(lockFileOf(carCode));
+    const FilesUnderLock::Locking locking = files_.lock(lockFileOf(carCode));
     const FilePath file = fileOf(carCode);
     const FileText found = files_.readTail(file, kHistoryMaxRead);
     if (found.unreadable()) {
@@ -446,7 +391,7 @@ HistoryReading History::read(std::string_view carCode, std::optional<FileIdentit
 
 bool History::unchanged(std::string_view carCode, const FileIdentity& identity) {
     if (carOfCode(carCode) == 0) return false;
-    const HistoryFiles::Locking locking = files_.lock(lockFileOf(carCode));
+    const FilesUnderLock::Locking locking = files_.lock(lockFileOf(carCode));
     if (!locking.held) return false;
     const std::optional<FileIdentity> now = files_.identify(fileOf(carCode));
     return now && *now == identity;

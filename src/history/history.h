@@ -63,7 +63,7 @@
 #include "cardata/editor_view.h"
 #include "cardata/history_entry.h"
 #include "game/user_dialogs.h"
-#include "presets/disk_operations.h"
+#include "files/files_under_lock.h"
 #include "presets/preset_file.h"
 
 namespace morvaine {
@@ -72,10 +72,6 @@ inline constexpr std::size_t kHistoryLimit = 1000;                  // entries p
 inline constexpr std::size_t kHistoryMaxRead = 8 * 1024 * 1024;     // several times what 1,000 entries take
 inline constexpr std::size_t kHistoryMaxLineLength = 4096;
 inline constexpr std::string_view kHistoryEntryStart = "Morvaine history entry";
-// How long a copy waits for another one to let go of a car's lock: attempts a pause apart, well under a
-// second in all (an append and a trim of 1,000 entries take a few milliseconds).
-inline constexpr int kHistoryLockAttempts = 20;
-inline constexpr std::chrono::milliseconds kHistoryLockPause{25};
 
 inline constexpr std::string_view kRestoreOtherCar =
     "Nothing was restored: this entry is for another car than the one loaded in the game now.";
@@ -106,56 +102,6 @@ std::string_view trimHistory(std::string_view text, std::size_t limit = kHistory
 // "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore".
 bool isHistoryCommand(std::string_view command);
 
-using disk::FileIdentity;
-using disk::FileText;
-
-// The files of the history: the folder, the lock, read, append, replace, and which file is there now.
-class HistoryFiles {
-public:
-    // Holds a car's lock for as long as it lives.
-    class Lock {
-    public:
-        virtual ~Lock() = default;
-    };
-
-    virtual ~HistoryFiles() = default;
-    // The folder, made when missing; true when it is there afterwards.
-    virtual bool makeFolder(const FilePath& folder) = 0;
-    // The lock that running copies share, on `lockFile` (made when missing): waits a bounded while for
-    // another copy to let go of it. Not held when another copy kept it (busy) or the file cannot be made.
-    struct Locking {
-        std::unique_ptr<Lock> held;
-        bool busy = false;
-    };
-    virtual Locking lock(const FilePath& lockFile) = 0;
-    // The file, or its last `limit` bytes; or that there is no such file, or one that cannot be read.
-    virtual FileText readTail(const FilePath& path, std::size_t limit) = 0;
-    // The entry at the end of the file in one write, flushed; makes the file when missing.
-    virtual bool append(const FilePath& path, std::string_view entry) = 0;
-    // The whole file anew: written beside it under a name of its own, flushed, and moved over it only when
-    // complete.
-    virtual bool replace(const FilePath& path, const std::string& content) = 0;
-    // The file's size and identity; nothing when it is missing or cannot be asked.
-    virtual std::optional<FileIdentity> identify(const FilePath& path) = 0;
-};
-
-// The real files.
-class DiskHistoryFiles final : public HistoryFiles {
-public:
-    DiskHistoryFiles() : DiskHistoryFiles(clockTemporarySuffixes()) {}
-    explicit DiskHistoryFiles(TemporarySuffixes suffixes) : suffixes_(std::move(suffixes)) {}
-
-    bool makeFolder(const FilePath& folder) override;
-    Locking lock(const FilePath& lockFile) override;
-    FileText readTail(const FilePath& path, std::size_t limit) override;
-    bool append(const FilePath& path, std::string_view entry) override;
-    bool replace(const FilePath& path, const std::string& content) override;
-    std::optional<FileIdentity> identify(const FilePath& path) override;
-
-private:
-    TemporarySuffixes suffixes_;
-};
-
 // The local time as an entry gives it, "2024-05-01 14:03:22".
 using LocalClock = std::function<std::string()>;
 LocalClock systemLocalClock();
@@ -165,7 +111,7 @@ LocalClock systemLocalClock();
 // game, and is told once per run.
 class History final : public HistoryRecorder {
 public:
-    History(HistoryFiles& files, FilePath folder, UserDialogs& dialogs, LocalClock clock = systemLocalClock());
+    History(FilesUnderLock& files, FilePath folder, UserDialogs& dialogs, LocalClock clock = systemLocalClock());
 
     // What an entry that went into its car's file left there, told to onRecorded once the lock is let go.
     struct Recorded {
@@ -206,7 +152,7 @@ private:
     void remember(const std::string& carCode, const std::optional<FileIdentity>& identity, std::size_t count,
                   bool countKnown);
 
-    HistoryFiles& files_;
+    FilesUnderLock& files_;
     FilePath folder_;
     UserDialogs& dialogs_;
     LocalClock clock_;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/handover.h"
+#include "handover/handover_file.h"
 #include "platform/win32_handle.h"
 
 namespace morvaine {

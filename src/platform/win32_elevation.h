@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "app/handover.h"
+#include "handover/handover_file.h"
 #include "base/file_path.h"
 
 namespace morvaine {

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "app/hotkeys.h"
+#include "keys/hotkey.h"
 
 namespace morvaine {
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -21,7 +20,7 @@
 #include "base/showable_text.h"
 #include "cardata/transfer.h"
 #include "cardata/undo.h"
-#include "presets/disk_operations.h"
+#include "files/disk_operations.h"
 
 namespace morvaine {
 
@@ -117,15 +116,6 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-constexpr unsigned kTemporaryNameAttempts = 64;
-
-// "race.mrv" -> "race.mrv.~1f3a09c2.tmp": the chosen name, a suffix that changes with every attempt.
-FilePath temporaryNameBeside(const FilePath& path, std::uint32_t unique) {
-    char suffix[32];
-    const int length = std::snprintf(suffix, sizeof suffix, ".~%08lx.tmp", static_cast<unsigned long>(unique));
-    return withSuffix(path, std::string_view(suffix, static_cast<std::size_t>(length)));
-}
-
 }  // namespace
 
 // A preset written where the other decimal separator is used must still load with its values, so a line
@@ -142,14 +132,6 @@ std::string presetLineInUserForm(std::string line, NumberFormat fmt) {
         }
     }
     return changed && parseNumber(converted, fmt) ? converted : line;
-}
-
-TemporarySuffixes clockTemporarySuffixes() {
-    // The clock's ticks, spread by a different step at every attempt, so that a taken name is not met again.
-    return [attempt = 0ull]() mutable {
-        const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-        return static_cast<std::uint32_t>(ticks + ++attempt * 0x9E3779B97F4A7C15ull);
-    };
 }
 
 std::string formatPreset(const EditorState& s, const std::string& comment) {

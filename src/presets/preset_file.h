@@ -21,6 +21,7 @@
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
 #include "cardata/transfer.h"
+#include "files/files_under_lock.h"
 
 namespace morvaine {
 
@@ -39,12 +40,6 @@ public:
     virtual std::optional<std::string> readFile(const FilePath& path) = 0;
     virtual bool writeFile(const FilePath& path, const std::string& content) = 0;
 };
-
-// The eight hexadecimal digits of a save's temporary name "<chosen name>.~xxxxxxxx.tmp": one call per
-// attempt. A name that is taken already is never opened; the save asks for the next suffix, 64 times at
-// most, and then fails.
-using TemporarySuffixes = std::function<std::uint32_t()>;
-TemporarySuffixes clockTemporarySuffixes();
 
 // The real files, through the system's calls.
 class DiskPresetFiles final : public PresetFiles {

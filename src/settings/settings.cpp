@@ -5,16 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "base/line_edits.h"
 #include "base/showable_text.h"
 #include "cardata/fields.h"
+#include "files/line_edits.h"
 
 namespace morvaine {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::uint32_t kAllModifiers = kModAlt | kModControl | kModShift | kModWin;
 // A window place beyond this many pixels from the origin lies on no screen there is.
 constexpr int kMaxWindowCoordinate = 1'000'000;
 bool isWindowCoordinate(int v) { return v >= -kMaxWindowCoordinate && v <= kMaxWindowCoordinate; }
@@ -230,7 +229,7 @@ LinesReading readLines(const std::vector<TextLine>& lines) {
 FilePath settingsFile(const FilePath& folder) { return inFolder(folder, kSettingsFileName); }
 
 // One byte more than is read: a file that fills it is larger than the reader takes.
-FileText readSettingsFile(HistoryFiles& files, const FilePath& programFolder) {
+FileText readSettingsFile(FilesUnderLock& files, const FilePath& programFolder) {
     return files.readTail(settingsFile(programFolder), kSettingsMaxRead + 1);
 }
 bool beyondRead(const FileText& file) { return file.text.size() > kSettingsMaxRead; }
@@ -240,8 +239,6 @@ std::string_view readPart(const FileText& file) {
 }
 
 }  // namespace
-
-bool isHotkey(const Hotkey& key) { return key.key >= 1 && key.key <= 254 && (key.modifiers & ~kAllModifiers) == 0; }
 
 int settingsCar(std::string_view carCode) { return carOfCode(carCode) - 1; }
 
@@ -333,7 +330,7 @@ std::optional<std::string> changedSettingsText(std::string_view text, const std:
     return written;
 }
 
-SettingsReading loadSettings(HistoryFiles& files, const FilePath& programFolder) {
+SettingsReading loadSettings(FilesUnderLock& files, const FilePath& programFolder) {
     const FileText file = readSettingsFile(files, programFolder);
     if (file.unreadable()) {
         SettingsReading reading;
@@ -343,22 +340,21 @@ SettingsReading loadSettings(HistoryFiles& files, const FilePath& programFolder)
     return file.read() ? parseSettings(readPart(file)) : SettingsReading{};
 }
 
-SettingsSave changeSettings(HistoryFiles& files, const FilePath& programFolder,
+SettingsSave changeSettings(FilesUnderLock& files, const FilePath& programFolder,
                             const std::function<void(Settings&)>& change, Settings* result) {
-    const HistoryFiles::Locking locking = files.lock(inFolder(programFolder, kSettingsLockName));
-    if (!locking.held) return locking.busy ? SettingsSave::Busy : SettingsSave::Failed;
-    const FileText file = readSettingsFile(files, programFolder);
-    // A file that is there but cannot be read is not written over: what it holds would be lost.
-    if (file.unreadable()) return SettingsSave::Failed;
-    const std::string_view text = file.read() ? readPart(file) : std::string_view();
-    if (result) *result = parseSettings(text).settings;
-    // Of a file beyond what is read, writing back what was read would lose its beginning.
-    if (beyondRead(file)) return SettingsSave::TooLarge;
-    const std::optional<std::string> written = changedSettingsText(text, change);
-    if (!written) return SettingsSave::TooLarge;
-    if (!files.replace(settingsFile(programFolder), *written)) return SettingsSave::Failed;
-    if (result) *result = parseSettings(*written).settings;
-    return SettingsSave::Saved;
+    const Rewritten rewritten =
+        rewriteUnderLock(files, settingsFile(programFolder), inFolder(programFolder, kSettingsLockName), kSettingsMaxRead,
+                         [&change](std::string_view text) { return changedSettingsText(text, change); });
+    // The settings as written; or, when nothing was written, as the file holds them, if it could be read.
+    if (result && (rewritten.outcome == Rewrite::Written || rewritten.read))
+        *result = parseSettings(rewritten.outcome == Rewrite::Written ? rewritten.after : rewritten.before).settings;
+    switch (rewritten.outcome) {
+        case Rewrite::Written: return SettingsSave::Saved;
+        case Rewrite::Busy: return SettingsSave::Busy;
+        case Rewrite::TooLarge: return SettingsSave::TooLarge;
+        case Rewrite::Failed: break;
+    }
+    return SettingsSave::Failed;
 }
 
 }  // namespace morvaine

@@ -41,7 +41,8 @@
 #include <string_view>
 
 #include "base/file_path.h"
-#include "history/history.h"
+#include "files/files_under_lock.h"
+#include "keys/hotkey.h"
 
 namespace morvaine {
 
@@ -50,25 +51,6 @@ inline constexpr std::string_view kSettingsLockName = "settings.lock";
 inline constexpr std::string_view kSettingsFirstLine = "Morvaine settings";
 inline constexpr std::size_t kSettingsMaxRead = 256 * 1024;
 inline constexpr std::size_t kSettingsMaxLineLength = 4096;
-
-inline constexpr int kPresetSlots = 9;
-// The actions a hotkey can be bound to: the preset slots 1 to 9 (0 to 8 here), then undo and redo.
-inline constexpr int kUndoAction = kPresetSlots;
-inline constexpr int kRedoAction = kPresetSlots + 1;
-inline constexpr int kHotkeyActions = kPresetSlots + 2;
-
-// The modifier bits as RegisterHotKey takes them.
-inline constexpr std::uint32_t kModAlt = 0x1;
-inline constexpr std::uint32_t kModControl = 0x2;
-inline constexpr std::uint32_t kModShift = 0x4;
-inline constexpr std::uint32_t kModWin = 0x8;
-
-struct Hotkey {
-    std::uint32_t modifiers = 0;
-    std::uint32_t key = 0;  // a virtual-key code, 1 to 254; 0 while nothing is bound
-    bool bound() const { return key != 0; }
-    bool operator==(const Hotkey&) const = default;
-};
 
 struct WindowPlace {
     int left = 0;
@@ -93,8 +75,7 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// What a line may hold: a key with no other modifiers, a file path that is showable text and fits a line.
-bool isHotkey(const Hotkey& key);
+// What a line may hold: a file path that is showable text and fits a line (a key: isHotkey).
 bool isSettingsPath(std::string_view path);
 
 struct SettingsReading {
@@ -114,7 +95,7 @@ std::optional<std::string> changedSettingsText(std::string_view text, const std:
 
 // The settings as the file beside the program holds them now; no file reads as no settings, a file that
 // cannot be read as `unreadable`.
-SettingsReading loadSettings(HistoryFiles& files, const FilePath& programFolder);
+SettingsReading loadSettings(FilesUnderLock& files, const FilePath& programFolder);
 inline constexpr std::string_view kSettingsUnreadable =
     "The settings in settings.txt beside Morvaine could not be read; they stay as they were.";
 
@@ -130,7 +111,7 @@ inline constexpr std::string_view kSettingsTooLarge =
 
 // `change` made to the settings the file holds now, under the lock, and written whole. `result` receives
 // the settings as written (or, when they could not be written, as they were read).
-SettingsSave changeSettings(HistoryFiles& files, const FilePath& programFolder,
+SettingsSave changeSettings(FilesUnderLock& files, const FilePath& programFolder,
                             const std::function<void(Settings&)>& change, Settings* result = nullptr);
 
 }  // namespace morvaine

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/handover.h"
+#include "handover/handover_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/status_poll.h"
 #include "car_transfer_fixture.h"
 #include "cardata/undo.h"
-#include "presets/disk_operations.h"
+#include "files/disk_operations.h"
 #include "history/history.h"
 #include "support/field_indices.h"
 
@@ -319,14 +319,14 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    History historyIn(const fs::path& where, HistoryFiles& files) {
+    History historyIn(const fs::path& where, FilesUnderLock& files) {
         return History(files, where.native(), dialogs, [this] { return "2024-05-01 14:00:" + std::to_string(++ticks); });
     }
 
     fs::path root;
     fs::path folder;
     int ticks = 0;
-    DiskHistoryFiles disk;
+    DiskFilesUnderLock disk;
 };
 
 TEST_F(HistoryTest, EntriesAreAppendedToTheCarsFileInAFolderMadeWhenMissing) {
@@ -355,7 +355,7 @@ TEST_F(HistoryTest, EntriesAreAppendedToTheCarsFileInAFolderMadeWhenMissing) {
 }
 
 TEST_F(HistoryTest, TwoRunningCopiesKeepEachOthersEntries) {
-    DiskHistoryFiles otherDisk;
+    DiskFilesUnderLock otherDisk;
     History one = historyIn(folder, disk);
     History two = historyIn(folder, otherDisk);
     for (int n = 1; n <= 6; ++n) (n % 2 ? one : two).record(entryNumber(n));
@@ -366,7 +366,7 @@ TEST_F(HistoryTest, TheThousandAndFirstEntryDropsTheOldestThroughATemporaryFile)
     fs::create_directories(folder);
     writeBytes(folder / "XRG.txt", entriesText(1, 1000));
     std::vector<std::uint32_t> suffixes;
-    DiskHistoryFiles files([&suffixes] {
+    DiskFilesUnderLock files([&suffixes] {
         suffixes.push_back(0x1f3a09c2u + static_cast<std::uint32_t>(suffixes.size()));
         return suffixes.back();
     });
@@ -390,7 +390,7 @@ TEST_F(HistoryTest, AReplacementThatFailsLeavesTheOldFileWhole) {
     fs::create_directories(folder);
     writeBytes(folder / "XRG.txt", entriesText(1, 1000));
     // Every temporary name the replacement may try is taken already.
-    DiskHistoryFiles files([] { return 0xABCDEF01u; });
+    DiskFilesUnderLock files([] { return 0xABCDEF01u; });
     writeBytes(folder / "XRG.txt.~abcdef01.tmp", "someone else's");
     History history = historyIn(folder, files);
 
@@ -449,7 +449,7 @@ TEST_F(HistoryTest, AFilesIdentityFollowsAppendsAndReplacesOnDisk) {
     EXPECT_EQ(first->size, 5u);
 
     ASSERT_TRUE(disk.readTail(file, kHistoryMaxRead).read());
-    { const HistoryFiles::Locking held = disk.lock((folder / "XRG.lock").native()); }
+    { const FilesUnderLock::Locking held = disk.lock((folder / "XRG.lock").native()); }
     EXPECT_EQ(disk.identify(file), first);
 
     ASSERT_TRUE(disk.append(file, "678"));
@@ -488,7 +488,7 @@ TEST_F(HistoryTest, AFolderThatCannotBeWrittenCostsTheHistoryNotTheWriteAndIsTol
 // act at the moment a copy reads the file. A file's identity is its size as written through append and
 // replace, and a number that each replace renews: a test that edits `files` directly changes a file
 // behind its identity's back, as a copy the others cannot see would.
-class MemoryHistoryFiles final : public HistoryFiles {
+class MemoryHistoryFiles final : public FilesUnderLock {
 public:
     std::map<FilePath, std::string> files;
     bool lockHeld = false;

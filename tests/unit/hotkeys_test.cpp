@@ -245,7 +245,7 @@ TEST(HotkeyBindings, AKeyAnotherProgramHoldsStaysOffAndEveryKeyIsLetGoAndTakenAg
     port.heldElsewhere.push_back({kCtrl | kAlt, '3'});
     HotkeyBindings bindings;
 
-    EXPECT_EQ(bindings.bind(port, settings), std::vector<int>{2});
+    EXPECT_EQ(bindings.bind(port, settings.keys), std::vector<int>{2});
     EXPECT_EQ(port.registered.size(), 2u);
     EXPECT_TRUE(bindings.holds(0));
     EXPECT_FALSE(bindings.holds(2));
@@ -258,10 +258,10 @@ TEST(HotkeyBindings, AKeyAnotherProgramHoldsStaysOffAndEveryKeyIsLetGoAndTakenAg
     // The restart did not happen: taken again. A binding changed meanwhile is bound anew, not twice.
     settings.keys[0] = {kCtrl | kAlt, '9'};
     port.heldElsewhere.clear();
-    EXPECT_TRUE(bindings.bind(port, settings).empty());
+    EXPECT_TRUE(bindings.bind(port, settings.keys).empty());
     EXPECT_EQ(port.registered.size(), 3u);
     EXPECT_EQ(port.registered[0], (Hotkey{kCtrl | kAlt, '9'}));
-    EXPECT_TRUE(bindings.bind(port, settings).empty());
+    EXPECT_TRUE(bindings.bind(port, settings.keys).empty());
     EXPECT_EQ(port.registered.size(), 3u);
 }
 
@@ -272,7 +272,7 @@ TEST(HotkeyBindings, AKeyChosenInTheWindowIsBoundOnlyWhenItIsFreeEverywhere) {
     FakeHotkeys port;
     port.heldElsewhere.push_back({kCtrl, 0x70});
     HotkeyBindings bindings;
-    bindings.bind(port, settings);
+    bindings.bind(port, settings.keys);
 
     // Another program's key: refused, and every key registered as it was.
     KeyChoice choice = chooseHotkey(settings, 0, {kCtrl, 0x70}, "F1", port, bindings);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "presets/disk_operations.h"
+#include "files/disk_operations.h"
 
 namespace morvaine {
 namespace {
@@ -259,13 +259,13 @@ protected:
     }
 
     fs::path folder;
-    DiskHistoryFiles files;
+    DiskFilesUnderLock files;
 };
 
 // Two running copies change the settings in turn, each from what it read at its start: neither loses what
 // the other wrote, since each change is made to the file as it is under the lock.
 TEST_F(SettingsStoreTest, TwoCopiesChangingInTurnKeepEachOthersChanges) {
-    DiskHistoryFiles otherCopy;
+    DiskFilesUnderLock otherCopy;
     const SettingsReading atStartA = loadSettings(files, folder.native());
     const SettingsReading atStartB = loadSettings(otherCopy, folder.native());
     EXPECT_EQ(atStartA.settings, Settings{});

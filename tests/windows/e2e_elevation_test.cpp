@@ -254,7 +254,7 @@ TEST_F(E2EElevation, TextsThatAreNotTakenStayInThisWindow) {
 // focus, not "Set key". Once the wait ends without the texts taken, the keys are this instance's again.
 TEST_F(E2EElevation, NoKeyIsTakenAgainWhileAHandoverWaits) {
     std::ofstream(folder.path() / "settings.txt", std::ios::binary) << "Morvaine settings\r\nkey 1 6 118\r\n";
-    DiskHistoryFiles settingsFiles;
+    DiskFilesUnderLock settingsFiles;
     window.setHotkeys(&settingsFiles, folder.path());
     constexpr UINT kCtrlShift = MOD_CONTROL | MOD_SHIFT;
     auto heldByAProgram = [](UINT key) {

@@ -155,10 +155,10 @@ protected:
         ASSERT_TRUE(hotkeys().isOpen());
     }
 
-    DiskHistoryFiles otherCopy;
-    std::optional<HistoryFiles::Locking> held;  // another copy holding settings.lock
+    DiskFilesUnderLock otherCopy;
+    std::optional<FilesUnderLock::Locking> held;  // another copy holding settings.lock
 
-    DiskHistoryFiles historyFiles;
+    DiskFilesUnderLock historyFiles;
     History history{historyFiles, (folder.path() / "History").native(), gate};
     std::filesystem::path xfgPreset;
     std::filesystem::path racePreset;

@@ -51,7 +51,7 @@ std::string utf8(const wchar_t* text) {
 
 class E2EHistory : public testing::EndToEnd {
 protected:
-    DiskHistoryFiles historyFiles;
+    DiskFilesUnderLock historyFiles;
     testing::TemporaryFolder historyFolder;
     int seconds = 0;
     // Every entry one second after the one before: 14:03:01, 14:03:02, ...
@@ -304,7 +304,7 @@ TEST_F(E2EHistory, TheOpenWindowListsThisCopysWritesAndAnotherCopysOnceItWritesA
     HWND list = historyWindow().list();
     ASSERT_EQ(rows(list).size(), 1u);
 
-    DiskHistoryFiles otherFiles;
+    DiskFilesUnderLock otherFiles;
     testing::ScriptedDialogs otherDialogs;
     History other(otherFiles, historyFolder.path(), otherDialogs, [] { return std::string("2024-05-01 15:00:00"); });
     HistoryEntry copied = other.read("XRG").entries.at(0);
@@ -351,7 +351,7 @@ TEST_F(E2EHistory, AFileThatCannotBeReadLeavesTheListAsItWasAndSaysSo) {
     HWND list = historyWindow().list();
     const Rows listed{{"2024-05-01 14:03:01", "Apply", "Weight 14.1 \u2192 1000"}};
     ASSERT_EQ(rows(list), listed);
-    DiskHistoryFiles otherFiles;
+    DiskFilesUnderLock otherFiles;
     testing::ScriptedDialogs otherDialogs;
     History other(otherFiles, historyFolder.path(), otherDialogs, [] { return std::string("2024-05-01 15:00:00"); });
     HistoryEntry copied = other.read("XRG").entries.at(0);

@@ -70,7 +70,7 @@ protected:
         pump();
     }
 
-    DiskHistoryFiles settingsFiles;
+    DiskFilesUnderLock settingsFiles;
 };
 
 TEST_F(E2EHotkeysWindow, AKeySetInTheWindowIsRegisteredAndWrittenAndAKeyAnotherProgramHoldsStaysOff) {
@@ -113,8 +113,8 @@ TEST_F(E2EHotkeysWindow, AKeySetInTheWindowIsRegisteredAndWrittenAndAKeyAnotherP
 
     // Another copy holds the settings' lock: nothing is written, and the keys stay as the file has them.
     {
-        DiskHistoryFiles otherCopy;
-        const HistoryFiles::Locking held = otherCopy.lock((folder.path() / "settings.lock").native());
+        DiskFilesUnderLock otherCopy;
+        const FilesUnderLock::Locking held = otherCopy.lock((folder.path() / "settings.lock").native());
         ASSERT_TRUE(held.held);
         dialogs.messages.clear();
         selectAction(10);

@@ -85,7 +85,7 @@ public:
     // Hotkeys, their notice and the kept setups (main_window_hotkeys.cpp), from the settings file in
     // `programFolder` read through `settingsFiles`. Without it no key is bound; called after create, it
     // binds the keys at once.
-    void setHotkeys(HistoryFiles* settingsFiles, FilePath programFolder);
+    void setHotkeys(FilesUnderLock* settingsFiles, FilePath programFolder);
     const NoticeWindow& notice() const { return notice_; }
     // The actions whose keys another program holds: they stay off.
     const std::vector<int>& keysNotBound() const { return keysNotBound_; }
@@ -289,7 +289,7 @@ private:
     CompareWindow compare_;
     HistoryWindow historyWindow_;
 
-    HistoryFiles* settingsFiles_ = nullptr;
+    FilesUnderLock* settingsFiles_ = nullptr;
     bool settingsRead_ = false;         // the file has been read once (or found missing) since the start
     bool settingsFailureTold_ = false;  // its read failing has been said
     bool keysHeld_ = false;             // the keys the settings bind are registered (those the system took)

@@ -15,7 +15,7 @@ namespace {
 constexpr int kCaptionGrip = 150;
 }  // namespace
 
-void MainWindow::setHotkeys(HistoryFiles* settingsFiles, FilePath programFolder) {
+void MainWindow::setHotkeys(FilesUnderLock* settingsFiles, FilePath programFolder) {
     releaseHotkeys();
     settingsFiles_ = settingsFiles;
     programFolder_ = std::move(programFolder);
@@ -90,7 +90,7 @@ void MainWindow::rebindHotkeys() {
     if (!hwnd_ || !settingsFiles_ || closingForRestart_ || gate_.handoverWaits() || hotkeysWindow_.keyBoxFocused())
         return;
     hotkeyPort_.setWindow(hwnd_);
-    keysNotBound_ = bindings_.bind(hotkeyPort_, settings_);
+    keysNotBound_ = bindings_.bind(hotkeyPort_, settings_.keys);
     keysHeld_ = true;
 }
 

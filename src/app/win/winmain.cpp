@@ -69,7 +69,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     morvaine::EditorState state(process, gate, morvaine::userNumberFormat());
     morvaine::DiskPresetFiles files;
     // Every write into the game is kept per car in History/<code>.txt, next to Presets.
-    morvaine::DiskHistoryFiles historyFiles;
+    morvaine::DiskFilesUnderLock historyFiles;
     morvaine::History history(historyFiles, morvaine::inFolder(morvaine::programFolder(), "History"), gate);
     state.history = &history;
     // The texts an instance handed over when it started this one as administrator: read as data from the

@@ -51,7 +51,7 @@ int main() {
     if (go == nullptr || WaitForSingleObject(go, 60000) != WAIT_OBJECT_0) return 2;
     CloseHandle(go);
 
-    DiskHistoryFiles files;
+    DiskFilesUnderLock files;
     std::string results;
     for (long n = first; n < first + count; ++n) {
         SilentDialogs dialogs;

@@ -1,4 +1,4 @@
-#include "presets/disk_operations.h"
+#include "files/disk_operations.h"
 
 #include <algorithm>
 #include <cerrno>

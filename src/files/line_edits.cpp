@@ -1,4 +1,4 @@
-#include "base/line_edits.h"
+#include "files/line_edits.h"
 
 namespace morvaine {
 
