@@ -51,7 +51,7 @@ HandoverFate watchHandover(HandoverFiles& files, const FilePath& file, int elaps
     // Deleting the file settles it: once this instance has deleted it, the new one can no longer take it.
     if (files.withdraw(file)) return HandoverFate::NotTaken;
     if (files.taken(file)) return HandoverFate::Taken;
-    return HandoverFate::Waiting;
+    return elapsedMs < kHandoverGiveUpFactor * waitMs ? HandoverFate::Waiting : HandoverFate::NotTaken;
 }
 
 }  // namespace morvaine

@@ -46,10 +46,13 @@ RestartOutcome restartAsAdministrator(EditorState& s, EditorView& view, Handover
 
 // One look, `elapsedMs` after the start, at a hand-over on its way. Taken: this instance may close. Until
 // `waitMs` it waits; from then on it tries at each look to withdraw the file, and stays with its texts (the
-// caller says kHandoverNotTaken once) only once a withdrawal has succeeded. While the new instance holds the
-// file open (reading it, or taking it) the withdrawal fails and this instance waits on, however long that
-// takes: the texts may be on their way into the new window, and saying "not taken" then could leave them
-// in both.
+// caller says kHandoverNotTaken once) once a withdrawal has succeeded. While the new instance holds the file
+// open (reading it, or taking it) the withdrawal fails and this instance waits on: the texts may be on their
+// way into the new window, and saying "not taken" then could leave them in both. A file that neither
+// instance can delete (another program holds it for good) cannot be taken either: past
+// kHandoverGiveUpFactor times the wait, this instance stays with its texts without the withdrawal, rather
+// than keep its window disabled for ever.
+inline constexpr int kHandoverGiveUpFactor = 4;
 enum class HandoverFate { Waiting, Taken, NotTaken };
 HandoverFate watchHandover(HandoverFiles& files, const FilePath& file, int elapsedMs, int waitMs = kHandoverWaitMs);
 

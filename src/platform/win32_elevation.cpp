@@ -121,8 +121,16 @@ bool Win32HandoverFiles::taken(const FilePath& file) {
 }
 
 // The new instance holds the file without sharing for the moment it reads or takes it, so a deletion here
-// fails while it does; once this call has deleted the file, the new instance's take finds it gone.
-bool Win32HandoverFiles::withdraw(const FilePath& file) { return DeleteFileW(file.c_str()) != FALSE; }
+// fails while it does; once this call has deleted the file, the new instance's take finds it gone. A file
+// another program made read-only is this instance's own to delete all the same (the new instance could not
+// take it, since it could not delete it either).
+bool Win32HandoverFiles::withdraw(const FilePath& file) {
+    if (DeleteFileW(file.c_str())) return true;
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    if (!SetFileAttributesW(file.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))) return false;
+    return DeleteFileW(file.c_str()) != FALSE;
+}
 
 namespace {
 

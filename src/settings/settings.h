@@ -106,8 +106,8 @@ inline constexpr std::string_view kSettingsBusy =
     "Another copy of Morvaine is changing its settings. Please try again in a moment.";
 inline constexpr std::string_view kSettingsNotSaved = "The settings could not be saved in settings.txt beside Morvaine.";
 inline constexpr std::string_view kSettingsTooLarge =
-    "The settings could not be saved: settings.txt beside Morvaine is larger than 256 KB, and only its end "
-    "can be read.";
+    "The settings could not be saved: settings.txt beside Morvaine is, or with this change would be, larger "
+    "than the 256 KB that Morvaine reads of it.";
 
 // `change` made to the settings the file holds now, under the lock, and written whole. `result` receives
 // the settings as written (or, when they could not be written, as they were read).

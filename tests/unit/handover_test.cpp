@@ -560,7 +560,8 @@ TEST(HandoverWatch, ClosesOnlyOnceTheNewInstanceHasTakenTheTexts) {
         {"taken at the last moment", true, false, 15000, HandoverFate::Taken, false},
         {"held open at the time", false, true, 15000, HandoverFate::Waiting, false},
         {"held open for as long again", false, true, 30000, HandoverFate::Waiting, false},
-        {"held open long past that", false, true, 600000, HandoverFate::Waiting, false},
+        {"held open until just before four times the wait", false, true, 59999, HandoverFate::Waiting, false},
+        {"held open for four times the wait: given up on", false, true, 60000, HandoverFate::NotTaken, false},
         {"let go of long past that", false, false, 600000, HandoverFate::NotTaken, true},
     };
     for (const auto& c : cases) {
@@ -574,20 +575,27 @@ TEST(HandoverWatch, ClosesOnlyOnceTheNewInstanceHasTakenTheTexts) {
 }
 
 // "Not taken" means this instance keeps the texts, so it is said only once this instance has deleted the
-// file: at no look, however late, while the new instance may still take it.
-TEST(HandoverWatch, NeverNotTakenWithoutAWithdrawalThatSucceeded) {
+// file, while the new instance could still take it; a file that nobody can delete for four times the wait
+// cannot be taken by the new instance either, and this instance then keeps its texts rather than stay
+// disabled for ever.
+TEST(HandoverWatch, NotTakenOnlyOnceWithdrawnUntilAFileNobodyCanDeleteIsGivenUpOn) {
     const FilePath file = pathOf("/tmp/morvaine-handover-1.txt");
     FakeHandoverFiles files;
     files.newInstanceReading = true;
-    for (int elapsed : {0, 14999, 15000, 29999, 30000, 30100, 45000, 3600000})
+    for (int elapsed : {0, 14999, 15000, 29999, 30000, 30100, 45000, 59999})
         EXPECT_EQ(watchHandover(files, file, elapsed), HandoverFate::Waiting) << elapsed;
     EXPECT_TRUE(files.withdrawn.empty());
 
     // The new instance lets go of the file without taking it: the next look withdraws it, and only then
     // does this instance keep its texts.
     files.newInstanceReading = false;
-    EXPECT_EQ(watchHandover(files, file, 3600100), HandoverFate::NotTaken);
+    EXPECT_EQ(watchHandover(files, file, 45100), HandoverFate::NotTaken);
     EXPECT_EQ(files.withdrawn, std::vector<FilePath>{file});
+
+    FakeHandoverFiles heldForGood;
+    heldForGood.newInstanceReading = true;
+    EXPECT_EQ(watchHandover(heldForGood, file, 60000), HandoverFate::NotTaken);
+    EXPECT_TRUE(heldForGood.withdrawn.empty());
 }
 
 TEST_F(CarTransferTest, RestartWithoutACarHandsNothingOverAndCloses) {

@@ -298,6 +298,31 @@ TEST_F(E2EElevation, NoKeyIsTakenAgainWhileAHandoverWaits) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Morvaine settings\r\nkey 1 6 118\r\n");
 }
 
+// A hand-over file another program made read-only: the new instance cannot take it (it cannot delete it)
+// and drops the texts; this instance's withdrawal deletes it all the same, and its window comes back enabled
+// with the texts once the wait is over.
+TEST_F(E2EElevation, AHandoverFileMadeReadOnlyIsWithdrawnAndTheTextsStayHere) {
+    typeAndRefuse();
+    window.setHandoverWait(400);
+    press(window.control(Role::RestartElevated));
+    ASSERT_EQ(shellCalls.size(), 1u);
+    const FilePath path = handoverPath(shellCalls[0].parameters);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    Win32HandedOverFile received(path);
+    ASSERT_TRUE(readHandedOver(received));
+    EXPECT_FALSE(received.take());
+
+    pumpLoop([this] { return !window.handoverOnItsWay(); }, 200);
+    EXPECT_FALSE(window.handoverOnItsWay());
+    EXPECT_TRUE(IsWindowEnabled(window.hwnd()));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(text(window.Data_txt(11)), "1234.5");
+    if (std::filesystem::exists(path)) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+    }
+}
+
 TEST_F(E2EElevation, TextsTooLongToHandOverStartNothing) {
     typeAndRefuse();
     const std::string comment(9000, 'x');

@@ -256,8 +256,8 @@ RECT windowRect(HWND window) {
     return r;
 }
 
-// The window opens where it was closed last; the rest of the settings file, a line it cannot read aside,
-// comes through the write of the new place.
+// The window opens where it was closed last; the rest of the settings file, a line it cannot read
+// included, comes through the write of the new place as it stood.
 TEST(ShippedProgram, OpensWhereItWasClosedLastWhileThatPlaceIsOnAScreen) {
     std::filesystem::path kept = std::filesystem::temp_directory_path() / "morvaine_kept_settings.txt";
     {
@@ -271,7 +271,7 @@ TEST(ShippedProgram, OpensWhereItWasClosedLastWhileThatPlaceIsOnAScreen) {
         SetWindowPos(program.window(), nullptr, 340, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_EQ(program.close(), 0u);
         EXPECT_EQ(linesOf(program.folder() / "settings.txt"),
-                  (std::vector<std::string>{"Morvaine settings", "window 340 260", "sound on"}));
+                  (std::vector<std::string>{"Morvaine settings", "window 340 260", "colour blue", "sound on"}));
         std::filesystem::copy_file(program.folder() / "settings.txt", kept,
                                    std::filesystem::copy_options::overwrite_existing);
     }

@@ -1,6 +1,8 @@
 #include "app/win/history_window.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace morvaine::win {
@@ -40,6 +42,10 @@ bool HistoryWindow::show(const CompanionLook& look, Content content) {
 
 void HistoryWindow::update(Content content) {
     if (!isOpen()) return;
+    // The entry the user chose stays chosen while it is listed (a Restore must act on it, whatever was
+    // listed anew meanwhile); otherwise the newest is.
+    std::optional<HistoryEntry> chosen;
+    if (const HistoryEntry* selected = selectedEntry()) chosen = *selected;
     content_ = std::move(content);
     setTitle(content_.carCode.empty() ? std::string("History") : "History of the " + content_.carCode);
     std::vector<std::vector<std::string>> rows;
@@ -47,7 +53,11 @@ void HistoryWindow::update(Content content) {
         rows.push_back({entry.time, entry.command, changesText(entry)});
     setRows(rows, content_.note);
     setLine(historyLine(content_.reading));
-    if (!rows.empty()) selectRow(0);
+    if (!rows.empty()) {
+        const auto& entries = content_.reading.entries;
+        const auto still = chosen ? std::find(entries.begin(), entries.end(), *chosen) : entries.end();
+        selectRow(still != entries.end() ? static_cast<int>(still - entries.begin()) : 0);
+    }
     onSelectionChanged();
 }
 

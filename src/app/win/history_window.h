@@ -47,7 +47,7 @@ public:
     HistoryListing listing;
 
     bool show(const CompanionLook& look, Content content);
-    // The list anew; the newest entry is selected.
+    // The list anew; the entry selected stays selected while it is listed, otherwise the newest is.
     void update(Content content);
     // The file could not be read when the list was last filled: it is read again at the next poll.
     bool listsAnUnreadableFile() const { return content_.reading.unreadable; }

@@ -240,6 +240,7 @@ void MainWindow::Form_Load() {
 
 void MainWindow::FormSETUP() {
     const POINT start = startPlace();
+    openedAt_ = WindowPlace{start.x, start.y};
     const RECT outer = layoutWindowRect(scale(), static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
                                         static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), start.x, start.y);
     SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
@@ -282,9 +283,11 @@ void MainWindow::poll() {
         if (GetLFSstatus(state_, strip_, pages_)) putHandoverBack();
     });
     if (!polled) return;
+    // Settings another program held at the start are read as soon as they can be, before any kept setup is
+    // tried: a game seen meanwhile waits for them.
+    if (!settingsRead_ && settingsFiles_ && readSettings(!settingsFailureTold_)) settingsNowKnown();
     keepSetup();
     showKeptSetup();
-    if (!settingsRead_ && settingsFiles_ && readSettings(!settingsFailureTold_)) rebindHotkeys();
 }
 
 void MainWindow::onCommand(HWND from, int code) {

@@ -180,6 +180,7 @@ private:
     // The settings as the file holds them now; a file that cannot be read leaves them as they were, and the
     // failure is told when `tellFailure`. False then.
     bool readSettings(bool tellFailure);
+    void settingsNowKnown();
     // The keys the settings bind are held (registered) unless the key box has the focus, a hand-over waits
     // or the window closes for the new instance; they are taken again only while the gate is open (the end
     // of the command under way takes them).
@@ -292,6 +293,7 @@ private:
     FilesUnderLock* settingsFiles_ = nullptr;
     bool settingsRead_ = false;         // the file has been read once (or found missing) since the start
     bool settingsFailureTold_ = false;  // its read failing has been said
+    WindowPlace openedAt_;              // where the window opened: closed there, it never moved
     bool keysHeld_ = false;             // the keys the settings bind are registered (those the system took)
     bool closingForRestart_ = false;    // the new instance takes the keys: this one never takes them again
     FilePath programFolder_;

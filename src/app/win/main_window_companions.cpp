@@ -114,9 +114,14 @@ void MainWindow::refreshCompanions() {
     };
     const bool changed = keyNow() != companionKey_;
     if ((wrote || changed) && compare_.isOpen()) compare_.update(compareWith(compare_.source()));
-    // A history file that could not be read is tried again after each command, every poll included.
-    if ((wrote || changed || historyWindow_.listsAnUnreadableFile()) && historyWindow_.isOpen())
+    if ((wrote || changed) && historyWindow_.isOpen()) {
         historyWindow_.update(historyContent());
+    } else if (historyWindow_.isOpen() && historyWindow_.listsAnUnreadableFile()) {
+        // A history file that could not be read is tried again after each command, every poll included; the
+        // list changes only once it can be read.
+        if (HistoryWindow::Content content = historyContent(); !content.reading.unreadable)
+            historyWindow_.update(std::move(content));
+    }
     companionKey_ = keyNow();
 }
 

@@ -63,16 +63,25 @@ POINT MainWindow::startPlace() const {
     return MonitorFromPoint(caption, MONITOR_DEFAULTTONULL) ? place : programs;
 }
 
-// The place the window was closed at. A window that never moved from where the program puts it leaves the
-// settings as they are; nothing is told at close, when no message could be answered.
+// The place the window was closed at. A window that never moved from where it opened leaves the settings
+// as they are (they may hold a place this copy could not read when it opened); nothing is told at close,
+// when no message could be answered.
 void MainWindow::rememberPlace() {
     if (!settingsFiles_ || !hwnd_ || IsIconic(hwnd_)) return;
     RECT r;
     if (!GetWindowRect(hwnd_, &r)) return;
     const WindowPlace place{r.left, r.top};
-    if (settings_.window == place) return;
-    if (!settings_.window && place == WindowPlace{px(kWindowLeft), px(kWindowTop)}) return;
+    if (settings_.window == place || place == openedAt_) return;
     changeSetting([place](Settings& s) { s.window = place; }, false);
+}
+
+// The settings read at last (another program held the file before): the keys they bind, the open Hotkeys
+// window and the Presets page follow them.
+void MainWindow::settingsNowKnown() {
+    releaseHotkeys();
+    holdKeysAsWanted();
+    if (hotkeysWindow_.isOpen()) hotkeysWindow_.update(hotkeysContent());
+    showKeptSetup();
 }
 
 void MainWindow::holdKeysAsWanted() {
@@ -109,9 +118,10 @@ void MainWindow::onHotkey(WPARAM id) {
 }
 
 // After a poll: a game process seen with a car whose setup is kept gets it once, while no edit waits. Every
-// game process seen is marked seen, kept setup or not: one kept later waits for the next game.
+// game process seen is marked seen, kept setup or not: one kept later waits for the next game. While the
+// settings could not be read yet, nothing is known of kept setups, and no game counts as seen.
 void MainWindow::keepSetup() {
-    if (!settingsFiles_) return;
+    if (!settingsFiles_ || !settingsRead_) return;
     HWND apply = control(Role::Apply);
     if (apply && IsWindowEnabled(apply)) return;
     if (const std::optional<KeyOutcome> outcome = keptSetups_.carLoaded(state_, pages_, files_, settings_, gate_))
