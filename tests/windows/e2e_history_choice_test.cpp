@@ -24,7 +24,7 @@ using win::Role;
 
 class E2EHistoryChoice : public testing::EndToEnd {
 protected:
-    DiskHistoryFiles historyFiles;
+    DiskFilesUnderLock historyFiles;
     testing::TemporaryFolder historyFolder;
     int seconds = 0;
     History history{historyFiles, historyFolder.path(), dialogs, [this] {
@@ -71,7 +71,7 @@ std::pair<bool, float> E2EHistoryChoice::restoreTheOldestAfterAPoll(bool held) {
     EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
 
     // Another copy: the game's weight 1500, and its entry in the file.
-    DiskHistoryFiles otherFiles;
+    DiskFilesUnderLock otherFiles;
     testing::ScriptedDialogs otherDialogs;
     History other(otherFiles, historyFolder.path(), otherDialogs, [] { return std::string("2024-05-01 15:00:00"); });
     HistoryEntry entry = other.read("XRG").entries.at(0);

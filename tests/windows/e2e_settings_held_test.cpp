@@ -77,7 +77,7 @@ protected:
         return gameFloat(kCarXFG, kWeight);
     }
 
-    DiskHistoryFiles settingsFiles;
+    DiskFilesUnderLock settingsFiles;
 };
 
 // A new game at the factory's values gets its kept setup, also when settings.txt could not be read at the
