@@ -357,4 +357,26 @@ SettingsSave changeSettings(FilesUnderLock& files, const FilePath& programFolder
     return SettingsSave::Failed;
 }
 
+void SettingsStore::attach(FilesUnderLock* files, FilePath programFolder) {
+    files_ = files;
+    folder_ = std::move(programFolder);
+    known_ = false;
+}
+
+bool SettingsStore::read() {
+    if (!files_) return false;
+    SettingsReading reading = loadSettings(*files_, folder_);
+    if (reading.unreadable) return false;
+    settings_ = std::move(reading.settings);
+    known_ = true;
+    return true;
+}
+
+SettingsSave SettingsStore::change(const std::function<void(Settings&)>& change) {
+    if (!files_) return SettingsSave::Failed;
+    const SettingsSave saved = changeSettings(*files_, folder_, change, &settings_);
+    if (saved == SettingsSave::Saved) known_ = true;
+    return saved;
+}
+
 }  // namespace morvaine

@@ -114,4 +114,27 @@ inline constexpr std::string_view kSettingsTooLarge =
 SettingsSave changeSettings(FilesUnderLock& files, const FilePath& programFolder,
                             const std::function<void(Settings&)>& change, Settings* result = nullptr);
 
+// The settings this copy works with, and their file. What the file held when it was last read or written:
+// a read that fails leaves them as they were (and says so to the caller), a change is made to the file as
+// it is now and leaves what was written (or, when nothing could be written, what was read).
+class SettingsStore {
+public:
+    // Without a file there are no settings to keep, and nothing is read or written.
+    void attach(FilesUnderLock* files, FilePath programFolder);
+    bool attached() const { return files_ != nullptr; }
+    const Settings& settings() const { return settings_; }
+    // The file has been read (or written) since it was attached: until then nothing is known of it.
+    bool known() const { return known_; }
+
+    // The file as it is now; false, with the settings as they were, when it is there but cannot be read.
+    bool read();
+    SettingsSave change(const std::function<void(Settings&)>& change);
+
+private:
+    FilesUnderLock* files_ = nullptr;
+    FilePath folder_;
+    Settings settings_;
+    bool known_ = false;
+};
+
 }  // namespace morvaine

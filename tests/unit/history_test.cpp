@@ -488,7 +488,7 @@ TEST_F(HistoryTest, AFolderThatCannotBeWrittenCostsTheHistoryNotTheWriteAndIsTol
 // act at the moment a copy reads the file. A file's identity is its size as written through append and
 // replace, and a number that each replace renews: a test that edits `files` directly changes a file
 // behind its identity's back, as a copy the others cannot see would.
-class MemoryHistoryFiles final : public FilesUnderLock {
+class MemoryFilesUnderLock final : public FilesUnderLock {
 public:
     std::map<FilePath, std::string> files;
     bool lockHeld = false;
@@ -552,7 +552,7 @@ private:
 };
 
 TEST(HistoryLock, AnEntryIsNeverWrittenWithoutTheLockAndIsToldUnsaved) {
-    MemoryHistoryFiles files;
+    MemoryFilesUnderLock files;
     const FilePath folder = fs::path("History").native();
     const FilePath file = inFolder(folder, "XRG.txt");
     files.put(file, entriesText(1, 3));
@@ -572,7 +572,7 @@ TEST(HistoryLock, AnEntryIsNeverWrittenWithoutTheLockAndIsToldUnsaved) {
 // would be lost after that copy was told it was saved. Under the lock the other copy waits (here: gives
 // up and says so), and every entry reported saved is in the file.
 TEST(HistoryLock, AnotherCopysAppendDuringATrimIsNeverLost) {
-    MemoryHistoryFiles files;
+    MemoryFilesUnderLock files;
     const FilePath folder = fs::path("History").native();
     const FilePath file = inFolder(folder, "XRG.txt");
     files.put(file, entriesText(1, 1000));
@@ -609,7 +609,7 @@ Texts operator+(Texts head, const Texts& tail) {
 }
 
 struct HistoryCount : ::testing::Test {
-    MemoryHistoryFiles files;
+    MemoryFilesUnderLock files;
     const FilePath folder = fs::path("History").native();
     const FilePath file = inFolder(folder, "XRG.txt");
     testing::ScriptedDialogs dialogs;

@@ -56,7 +56,7 @@ bool MainWindow::create(HINSTANCE instance, bool startTimer, bool quitOnClose) {
     // The layout is in twips. The window is placed at the system DPI first; once it exists, it takes the
     // DPI of the monitor it is on (see onCreate), and a move to another monitor lays it out again.
     dpi_ = startDpi_ > 0 ? startDpi_ : static_cast<int>(systemDpi());
-    const POINT place = startPlace();
+    const POINT place = inGame_.startPlace(scale());
     const RECT outer = layoutWindowRect(scale(), kMainWindowStyle, kMainWindowExStyle, place.x, place.y);
     createWindow(kMainWindowExStyle, kMainWindowClass, L"", kMainWindowStyle, outer, nullptr, nullptr, instance);
     if (!hwnd_) return false;
@@ -95,7 +95,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return onCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
-    case WM_HOTKEY: onHotkey(wParam); return 0;
+    case WM_HOTKEY: inGame_.onHotkey(wParam); return 0;
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
@@ -119,7 +119,7 @@ bool MainWindow::onCreate() {
     if (!createControls(-1)) return false;
     setZOrder();
     Form_Load();
-    holdKeysAsWanted();
+    inGame_.windowMade(hwnd_, instance_, inGame_.startPlace(scale()));
     return true;
 }
 
@@ -239,8 +239,7 @@ void MainWindow::Form_Load() {
 }
 
 void MainWindow::FormSETUP() {
-    const POINT start = startPlace();
-    openedAt_ = WindowPlace{start.x, start.y};
+    const POINT start = inGame_.startPlace(scale());
     const RECT outer = layoutWindowRect(scale(), static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
                                         static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), start.x, start.y);
     SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
@@ -257,9 +256,7 @@ void MainWindow::onDestroy() {
     // Form_Unload: nothing is written to the game and no edit is saved; the window's place is kept for the
     // next start, and the keys go back to the system.
     KillTimer(hwnd_, kPollTimerId);
-    rememberPlace();
-    closingForRestart_ = true;  // closing: the keys are never taken again
-    releaseHotkeys();
+    inGame_.windowCloses();
     if (quitOnClose_) PostQuitMessage(0);
 }
 
@@ -270,7 +267,7 @@ void MainWindow::onTimer(UINT_PTR id) {
     if (id == kPollTimerId) GetData_tmr_Timer();
     // A page is not built in the middle of a command (under its message box): the next tick builds it.
     if (id == kBuildPagesTimerId) command([this] { buildNextPage(); });
-    if (id == kHandoverTimerId) watchHandedOver();
+    if (id == kHandoverTimerId) restart_.watch(hwnd_);
 }
 
 void MainWindow::GetData_tmr_Timer() { poll(); }
@@ -280,14 +277,9 @@ void MainWindow::poll() {
     // would run in the middle of the other work, so the gate drops the tick and the next one polls. While
     // a hand-over waits, nothing polls: the texts stay as they were if the new instance does not take them.
     const bool polled = command([this] {
-        if (GetLFSstatus(state_, strip_, pages_)) putHandoverBack();
+        if (GetLFSstatus(state_, strip_, pages_)) restart_.carLoaded();
     });
-    if (!polled) return;
-    // Settings another program held at the start are read as soon as they can be, before any kept setup is
-    // tried: a game seen meanwhile waits for them.
-    if (!settingsRead_ && settingsFiles_ && readSettings(!settingsFailureTold_)) settingsNowKnown();
-    keepSetup();
-    showKeptSetup();
+    if (polled) inGame_.afterPoll();
 }
 
 void MainWindow::onCommand(HWND from, int code) {
@@ -344,7 +336,7 @@ std::span<const MainWindow::ButtonCommand> MainWindow::buttonCommands() {
 void MainWindow::FRAME_cmd_Click(int k) {
     pages_.selectPage(k, true);
     reloadUnlessRefused(state_, pages_);
-    showKeptSetup();
+    inGame_.showKeptSetup();
 }
 
 void MainWindow::Apply_btn_Click() {

@@ -19,21 +19,17 @@
 #include <vector>
 
 #include "app/command_gate.h"
-#include "app/handover.h"
-#include "app/hotkeys.h"
-#include "app/restart_elevated.h"
 #include "app/status_poll.h"
 #include "app/win/accessible_object.h"
-#include "app/win/compare_window.h"
+#include "app/win/administrator_restart.h"
+#include "app/win/comparing_windows.h"
 #include "app/win/control_builder.h"
 #include "app/win/control_set.h"
 #include "app/win/editor_pages.h"
 #include "app/win/factory_marks_view.h"
 #include "app/win/gdi_handles.h"
-#include "app/win/history_window.h"
 #include "app/win/layout.h"
-#include "app/win/hotkeys_window.h"
-#include "app/win/notice_window.h"
+#include "app/win/in_game_controls.h"
 #include "app/win/panel_control.h"
 #include "app/win/picture_control.h"
 #include "app/win/status_strip_view.h"
@@ -42,17 +38,12 @@
 #include "cardata/editor_view.h"
 #include "factory/factory_marks.h"
 #include "history/history.h"
-#include "platform/win32_hotkeys.h"
 #include "presets/preset_file.h"
-#include "settings/settings.h"
 
 namespace morvaine::win {
 
 inline constexpr wchar_t kMainWindowClass[] = L"MorvaineMain";
 inline constexpr UINT_PTR kPollTimerId = 1;
-// While a hand-over is on its way to the instance started as administrator: how often to look.
-inline constexpr UINT_PTR kHandoverTimerId = 3;
-inline constexpr UINT kHandoverLookMs = 100;
 
 class MainWindow final : public TopLevelWindow<MainWindow> {
 public:
@@ -71,29 +62,34 @@ public:
     int dpi() const { return dpi_; }
     // The history the History window reads (the one EditorState::history records into); without one it
     // lists nothing.
-    void setHistory(History* history) { history_ = history; }
-    // Running as administrator (main_window_elevation.cpp): whether this instance is (its title says so),
-    // and how it starts an instance that is. Without a relaunch the offer's button does nothing.
-    void setElevation(bool elevated, RelaunchPort* relaunch, HandoverFiles* files);
+    void setHistory(History* history) { comparing_.setHistory(history); }
+    // Running as administrator (administrator_restart.h): whether this instance is (its title says so), and
+    // how it starts an instance that is. Without a relaunch the offer's button does nothing.
+    void setElevation(bool elevated, RelaunchPort* relaunch, HandoverFiles* files) {
+        restart_.setElevation(elevated, relaunch, files);
+        updateTitle();
+    }
     // The texts an earlier instance handed over, read from `file` (which must outlive the window): put back
     // after the first load if it is their car and game, and the file taken once they stand in the boxes.
-    void setHandover(Handover handover, HandedOverFile& file) { handover_ = PendingHandover{std::move(handover), &file}; }
+    void setHandover(Handover handover, HandedOverFile& file) { restart_.setHandover(std::move(handover), file); }
     // The hand-over this instance waits for the new one to take, if any; how long it waits (tests shorten it).
-    const std::optional<FilePath>& handoverOnItsWay() const { return handingOver_; }
-    void setHandoverWait(int ms) { handoverWaitMs_ = ms; }
+    const std::optional<FilePath>& handoverOnItsWay() const { return restart_.onItsWay(); }
+    void setHandoverWait(int ms) { restart_.setWait(ms); }
 
-    // Hotkeys, their notice and the kept setups (main_window_hotkeys.cpp), from the settings file in
+    // Hotkeys, their notice and the kept setups (in_game_controls.h), from the settings file in
     // `programFolder` read through `settingsFiles`. Without it no key is bound; called after create, it
     // binds the keys at once.
-    void setHotkeys(FilesUnderLock* settingsFiles, FilePath programFolder);
-    const NoticeWindow& notice() const { return notice_; }
+    void setHotkeys(FilesUnderLock* settingsFiles, FilePath programFolder) {
+        inGame_.setSettings(settingsFiles, std::move(programFolder));
+    }
+    const NoticeWindow& notice() const { return inGame_.notice(); }
     // The actions whose keys another program holds: they stay off.
-    const std::vector<int>& keysNotBound() const { return keysNotBound_; }
+    const std::vector<int>& keysNotBound() const { return inGame_.keysNotBound(); }
 
     // The owned windows, open or not.
-    const CompareWindow& compareWindow() const { return compare_; }
-    const HistoryWindow& historyWindow() const { return historyWindow_; }
-    const HotkeysWindow& hotkeysWindow() const { return hotkeysWindow_; }
+    const CompareWindow& compareWindow() const { return comparing_.compareWindow(); }
+    const HistoryWindow& historyWindow() const { return comparing_.historyWindow(); }
+    const HotkeysWindow& hotkeysWindow() const { return inGame_.hotkeysWindow(); }
 
     // One tick of GetData_tmr.
     void poll();
@@ -170,56 +166,28 @@ private:
     void LoadPreset_btn_Click();
     void DefCar_btn_Click();
     void DefAll_btn_Click();
-    void RestartElevated_btn_Click();
-    void putHandoverBack();
-    void watchHandedOver();
+    void RestartElevated_btn_Click() { restart_.restartClicked(hwnd_); }
     // The window and its owned windows enabled or disabled together (while a hand-over waits).
-    void enableWindows(bool enabled);
+    void enableWindows(bool enabled) {
+        EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+        comparing_.enable(enabled);
+        if (HWND hotkeys = inGame_.hotkeysWindow().hwnd()) EnableWindow(hotkeys, enabled ? TRUE : FALSE);
+    }
 
-    // Hotkeys (main_window_hotkeys.cpp).
-    // The settings as the file holds them now; a file that cannot be read leaves them as they were, and the
-    // failure is told when `tellFailure`. False then.
-    bool readSettings(bool tellFailure);
-    void settingsNowKnown();
-    // The keys the settings bind are held (registered) unless the key box has the focus, a hand-over waits
-    // or the window closes for the new instance; they are taken again only while the gate is open (the end
-    // of the command under way takes them).
-    void holdKeysAsWanted();
-    void rebindHotkeys();
-    void releaseHotkeys();
-    void onHotkey(WPARAM id);
-    void keepSetup();
-    void tell(const KeyOutcome& outcome);
-    void KeepSetup_btn_Click();
-    void Hotkeys_btn_Click();
-    // The Presets page's line on the loaded car's kept setup, and its button to keep one or stop keeping it.
-    void showKeptSetup();
-    HotkeysWindow::Content hotkeysContent() const;
-    void setHotkey(int action, const Hotkey& key);
-    void chooseSlotPreset(int action);
-    std::optional<std::string> choosePresetForSettings();
-    void clearSlotPreset(int action);
-    // The settings changed as `change` says, in the file and here (as the file then holds them); a failure is
-    // told when `tellFailure`.
-    SettingsSave changeSetting(const std::function<void(Settings&)>& change, bool tellFailure = true);
-    // Where the window opens: where it was closed last, while that place is still on a screen; else the
-    // program's own place. In pixels at dpi_.
-    POINT startPlace() const;
-    void rememberPlace();
+    // The Presets page's buttons on playing without leaving the game.
+    void KeepSetup_btn_Click() { inGame_.keepClicked(); }
+    void Hotkeys_btn_Click() { inGame_.hotkeysClicked(); }
+    bool editsWait() const {
+        HWND apply = controls_.built(Role::Apply);
+        return apply && IsWindowEnabled(apply);
+    }
 
-    // The compare and history windows (main_window_companions.cpp).
-    void ComparePreset_btn_Click();
-    void CompareFactory_btn_Click();
-    void ShowHistory_btn_Click();
-    void showComparison(CompareSource source);
-    Comparison compareWith(const CompareSource& source);
-    void loadSource(const CompareSource& source);
-    void restore(const HistoryEntry& entry);
-    HistoryWindow::Content historyContent();
-    CompanionLook companionLook() const;
-    // After a poll or a command: the open windows show the car and game there are now, and what a write
-    // changed.
-    void refreshCompanions();
+    // The Presets page's buttons of the Compare and History windows (comparing_windows.h).
+    void ComparePreset_btn_Click() { comparing_.comparePresetClicked(); }
+    void CompareFactory_btn_Click() { comparing_.compareFactoryClicked(); }
+    void ShowHistory_btn_Click() { comparing_.historyClicked(); }
+    // What an owned window takes from this one.
+    CompanionLook companionLook() const { return {hwnd_, instance_, dpi_}; }
 
     void createBrushes();
     bool createControls(int page);
@@ -277,46 +245,11 @@ private:
     StatusStripView strip_{controls_, state_, announcer_};
     EditorPages pages_{controls_, picture_, announcer_, state_, [this](std::optional<BoxRef> box) { marksMayHaveChanged(box); }};
 
-    History* history_ = nullptr;
-    bool elevated_ = false;
-    RelaunchPort* relaunch_ = nullptr;
-    HandoverFiles* handoverFiles_ = nullptr;
-    std::optional<PendingHandover> handover_;  // until the first load
-    // Handed over and not yet taken: the window is disabled and polls nothing meanwhile, so that the texts
-    // stay as they were if the new instance does not take them.
-    std::optional<FilePath> handingOver_;
-    ULONGLONG handingOverSince_ = 0;
-    int handoverWaitMs_ = kHandoverWaitMs;
-    CompareWindow compare_;
-    HistoryWindow historyWindow_;
-
-    FilesUnderLock* settingsFiles_ = nullptr;
-    bool settingsRead_ = false;         // the file has been read once (or found missing) since the start
-    bool settingsFailureTold_ = false;  // its read failing has been said
-    WindowPlace openedAt_;              // where the window opened: closed there, it never moved
-    bool keysHeld_ = false;             // the keys the settings bind are registered (those the system took)
-    bool closingForRestart_ = false;    // the new instance takes the keys: this one never takes them again
-    FilePath programFolder_;
-    Settings settings_;
-    Win32HotkeyPort hotkeyPort_;
-    HotkeyBindings bindings_;
-    std::vector<int> keysNotBound_;
-    NoticeWindow notice_;
-    HotkeysWindow hotkeysWindow_;
-    KeptSetups keptSetups_;
-    // What the open windows were last filled for: the car, the game's process, the lamps.
-    struct CompanionKey {
-        std::int16_t car = 0;
-        ProcessId pid = 0;
-        ProcessStart start = 0;
-        std::int16_t gameFound = 0;
-        std::int16_t carFound = 0;
-        bool operator==(const CompanionKey&) const = default;
-    };
-    CompanionKey companionKey_;
-    // The write commands that had ended when the windows were filled: a command that only read (a poll, a
-    // page button, opening a window) lets them be unless the car or the game changed.
-    std::uint64_t companionWrites_ = 0;
+    ComparingWindows comparing_{{state_, pages_, files_, presetsFolder_, gate_, [this] { return companionLook(); }}};
+    InGameControls inGame_{{state_, pages_, files_, presetsFolder_, gate_, controls_, [this] { return companionLook(); },
+                            [this] { return editsWait(); }}};
+    AdministratorRestart restart_{{state_, pages_, pages_, strip_, gate_, [this](bool on) { enableWindows(on); },
+                                   [this] { inGame_.letKeysGo(); }, [this] { inGame_.neverTakeKeysAgain(); }}};
 };
 
 }  // namespace morvaine::win

@@ -14,8 +14,8 @@ namespace morvaine::win {
 void MainWindow::afterCommand() {
     if (marksStale_) refreshMarks();
     updateTitle();
-    refreshCompanions();
-    holdKeysAsWanted();
+    comparing_.afterCommand();
+    inGame_.afterCommand();
 }
 
 // Each change of a box's text comes here, with the box when one changed. Inside a load or a command the
@@ -40,7 +40,7 @@ void MainWindow::updateTitle() {
     if (!hwnd_) return;
     // An instance that runs as administrator says so in its title, whatever else the title says.
     const std::string caption = undoCaption(state_);
-    const std::string administrator = elevated_ ? " (Administrator)" : "";
+    const std::string administrator = restart_.elevated() ? " (Administrator)" : "";
     if (administrator + caption == titleCaption_) return;
     titleCaption_ = administrator + caption;
     std::wstring title(kWindowCaption.begin(), kWindowCaption.end());
@@ -74,7 +74,7 @@ bool MainWindow::preTranslate(MSG& msg) {
     relayTooltipMouse(msg);
     if (undoShortcut(msg)) return true;
     if (isHeldButtonKey(hwnd_, msg)) return true;
-    if (compare_.preTranslate(msg) || historyWindow_.preTranslate(msg) || hotkeysWindow_.preTranslate(msg)) return true;
+    if (comparing_.preTranslate(msg) || inGame_.preTranslate(msg)) return true;
     return hwnd_ && IsDialogMessageW(hwnd_, &msg);
 }
 
