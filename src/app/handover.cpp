@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "cardata/transfer.h"
+
 namespace morvaine {
 
 namespace {
@@ -31,27 +33,28 @@ HandedTexts shownTexts(EditorView& view, HandoverEditor& editor) {
 HandedTexts textsOf(const Handover& h) { return {h.fields, h.lists, h.tyres, h.comment}; }
 
 // Sets every box whose text differs from `t` (a box set to what it shows would still fire its change
-// reaction). True when a field, list or tyre box changed: the comment is no field, it is typed for the next
-// preset save and never counts for Apply.
-bool showTexts(const HandedTexts& t, EditorView& view, HandoverEditor& editor) {
+// reaction). True when a box that an Apply of `car` reads changed: a hidden box (the XF GTi's front tyres,
+// the rim widths) may hold another car's texts, and the comment is no field, it is typed for the next
+// preset save; neither counts for Apply.
+bool showTexts(const HandedTexts& t, EditorView& view, HandoverEditor& editor, std::int16_t car) {
     bool differs = false;
     for (std::size_t i = 0; i < kHandedFieldBoxes.size(); ++i) {
         const int field = kHandedFieldBoxes[i];
         if (view.fieldText(field) == t.fields[i]) continue;
         view.setFieldText(field, t.fields[i]);
-        differs = true;
+        differs = differs || boxCounts({BoxKind::Text, field}, car);
     }
     for (int k = 0; k < kListCount; ++k) {
         const std::string& text = t.lists[static_cast<std::size_t>(k)];
         if (editor.listText(k) == text) continue;
         editor.setListText(k, text);
-        differs = true;
+        differs = differs || boxCounts({BoxKind::List, k}, car);
     }
     for (int k = 0; k < kTyreBoxCount; ++k) {
         const std::string& text = t.tyres[static_cast<std::size_t>(k)];
         if (view.tyreText(k) == text) continue;
         view.setTyreText(k, text);
-        differs = true;
+        differs = differs || boxCounts({BoxKind::Tyre, k}, car);
     }
     if (view.presetComment() != t.comment) view.setPresetComment(t.comment);
     return differs;
@@ -80,11 +83,11 @@ HandoverArrival putBackHandover(const Handover& h, HandedOverFile& file, const E
         (ProcessIdentity{s.link.LFSpid, s.link.LFSstart}) != h.game)
         return HandoverArrival::OtherLoad;
     const HandedTexts loaded = shownTexts(view, editor);
-    const bool differs = showTexts(textsOf(h), view, editor);
+    const bool differs = showTexts(textsOf(h), view, editor, s.car.CARindex);
     // The texts stand in this window now; deleting the file tells the old instance so, and settles which
     // window keeps them: once the old instance has withdrawn the file, they are its own again.
     if (!file.take()) {
-        showTexts(loaded, view, editor);
+        showTexts(loaded, view, editor, s.car.CARindex);
         view.setApplyEnabled(false);  // as the load left it: right after a load there is nothing to apply
         return HandoverArrival::Withdrawn;
     }

@@ -479,6 +479,12 @@ void TYPEwrite(GameLink& link) {
 
 bool showValues(const FieldValues& raw, EditorView& view, NumberFormat fmt) { return showAll(raw, view, fmt); }
 
+bool boxCounts(BoxRef box, std::int16_t carIndex) {
+    for (const OutStep& step : kDataOutSteps)
+        if (boxOf(step) == box && static_cast<int>(slotOf(step.field)) < fieldCountOf(carIndex)) return true;
+    return false;
+}
+
 bool boxTakes(BoxRef box, std::string_view text, const FieldValues& loaded, NumberFormat fmt) {
     if (box.kind == BoxKind::List) {
         for (std::string_view item : kLists.at(static_cast<std::size_t>(box.index)).items)

@@ -44,6 +44,10 @@ void WriteXRdata(EditorState& s);
 // The nine fixed writes into the game's car-type records that an Apply makes.
 void TYPEwrite(GameLink& link);
 
+// Whether an Apply of this car reads the box at all: a box of a field the car does not have (the XF GTi's
+// front tyres) or one that is never read back (the rim widths, worked out from the tyre boxes) does not.
+bool boxCounts(BoxRef box, std::int16_t carIndex);
+
 // Whether an Apply could take this text from this box: a number that its field can store (for a list: one
 // of its items). `loaded` is what the editor last loaded: a NaN or an infinity of the game's that the box
 // still shows goes back as it came, so it is taken too.

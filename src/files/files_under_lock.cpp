@@ -86,11 +86,14 @@ Rewritten rewriteUnderLock(FilesUnderLock& files, const FilePath& file, const Fi
     std::optional<std::string> after = whole ? change(rewritten.before) : std::nullopt;
     if (!after) {
         rewritten.outcome = Rewrite::TooLarge;
+        rewritten.identity = files.identify(file);
         return rewritten;
     }
-    if (!files.replace(file, *after)) return rewritten;
-    rewritten.outcome = Rewrite::Written;
-    rewritten.after = std::move(*after);
+    if (files.replace(file, *after)) {
+        rewritten.outcome = Rewrite::Written;
+        rewritten.after = std::move(*after);
+    }
+    rewritten.identity = files.identify(file);
     return rewritten;
 }
 

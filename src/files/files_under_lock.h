@@ -98,6 +98,9 @@ struct Rewritten {
     bool read = false;   // the file was read under the lock (a missing one reads as empty)
     std::string before;  // what was read: the text the change was made to, or the end of a file too long
     std::string after;   // the text written
+    // The file as the rewrite left it (asked under the lock), when it was read: the file written, or the one
+    // that was not.
+    std::optional<FileIdentity> identity;
 };
 Rewritten rewriteUnderLock(FilesUnderLock& files, const FilePath& file, const FilePath& lockFile, std::size_t maxRead,
                            const std::function<std::optional<std::string>(std::string_view text)>& change);

@@ -74,9 +74,10 @@ public:
     // The file's bytes, read as data and left in place; nullopt when it is no hand-over file of this program
     // right inside the temporary folder, no plain file, larger than kHandoverMaxBytes or cannot be read.
     virtual std::optional<std::string> read() = 0;
-    // Deletes the file when it is still the file `read` gave and holds what it gave: true when this call
-    // deleted it. False when it is gone (the instance that wrote it withdrew it) or another file stands
-    // under its name; the file is then left as it is.
+    // Takes the file when it is still the file `read` gave and holds what it gave: it is gone from its name
+    // in one step that leaves a receipt beside it, by which the instance that wrote it tells a take from a
+    // deletion by another program. True when this call took it. False when it is gone (the instance that
+    // wrote it withdrew it) or another file stands under its name; the file is then left as it is.
     virtual bool take() = 0;
 };
 
@@ -102,10 +103,11 @@ public:
     // A new file of its own name holding `content`; nullopt when none could be made.
     virtual std::optional<FilePath> store(std::string_view content) = 0;
     virtual void discard(const FilePath& file) = 0;
-    // Whether the file is gone: the new instance took it.
+    // Whether the new instance took the file (it is gone, and its receipt is there).
     virtual bool taken(const FilePath& file) = 0;
     // Deletes the file unless the new instance has it open or has taken it already: true when this call
-    // deleted it, so that it can never be taken now.
+    // deleted it, or found it gone without having been taken (another program deleted it), so that it can
+    // never be taken now.
     virtual bool withdraw(const FilePath& file) = 0;
 };
 

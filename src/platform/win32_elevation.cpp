@@ -1,5 +1,6 @@
 #include "platform/win32_elevation.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,10 +115,24 @@ std::optional<FilePath> Win32HandoverFiles::store(std::string_view content) {
 
 void Win32HandoverFiles::discard(const FilePath& file) { DeleteFileW(file.c_str()); }
 
-bool Win32HandoverFiles::taken(const FilePath& file) {
-    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+namespace {
+
+// The new instance takes the file by renaming it to this name beside it: a file that is gone without it
+// was deleted by another program (a cleaner of the temporary folder), and its texts reached no window.
+FilePath receiptOf(const FilePath& file) { return file + L".taken"; }
+
+bool missing(const FilePath& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+bool Win32HandoverFiles::taken(const FilePath& file) {
+    if (!missing(file) || missing(receiptOf(file))) return false;
+    DeleteFileW(receiptOf(file).c_str());  // read: nobody needs it any more
+    return true;
 }
 
 // The new instance holds the file without sharing for the moment it reads or takes it, so a deletion here
@@ -126,6 +141,9 @@ bool Win32HandoverFiles::taken(const FilePath& file) {
 // take it, since it could not delete it either).
 bool Win32HandoverFiles::withdraw(const FilePath& file) {
     if (DeleteFileW(file.c_str())) return true;
+    // Gone without having been taken (the rename that takes it leaves the receipt in the same step): nobody
+    // can take it now either.
+    if (missing(file)) return missing(receiptOf(file));
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
     if (!SetFileAttributesW(file.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))) return false;
@@ -193,10 +211,17 @@ bool Win32HandedOverFile::take() {
     if (!readFrom_) return false;
     const std::optional<OpenedHandover> opened = openHandover(path_, GENERIC_READ | DELETE);
     if (!opened || !sameFile(opened->info, *readFrom_) || opened->content != content_) return false;
-    // Deleted through the handle that checked it, so that nothing else can come under the name in between;
-    // the file is gone once the handle closes.
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    return SetFileInformationByHandle(opened->file.get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+    // Renamed to its receipt through the handle that checked it, so that nothing else can come under the name
+    // in between: the file is gone, and the instance that wrote it can tell it was taken.
+    const std::wstring receipt = receiptOf(path_);
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + receipt.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(receipt.size() * sizeof(wchar_t));
+    std::copy(receipt.begin(), receipt.end(), rename->FileName);
+    return SetFileInformationByHandle(opened->file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) !=
+           FALSE;
 }
 
 std::optional<FilePath> handoverFileOnCommandLine() {

@@ -341,13 +341,15 @@ SettingsReading loadSettings(FilesUnderLock& files, const FilePath& programFolde
 }
 
 SettingsSave changeSettings(FilesUnderLock& files, const FilePath& programFolder,
-                            const std::function<void(Settings&)>& change, Settings* result) {
+                            const std::function<void(Settings&)>& change, Settings* result,
+                            std::optional<FileIdentity>* identity) {
     const Rewritten rewritten =
         rewriteUnderLock(files, settingsFile(programFolder), inFolder(programFolder, kSettingsLockName), kSettingsMaxRead,
                          [&change](std::string_view text) { return changedSettingsText(text, change); });
     // The settings as written; or, when nothing was written, as the file holds them, if it could be read.
     if (result && (rewritten.outcome == Rewrite::Written || rewritten.read))
         *result = parseSettings(rewritten.outcome == Rewrite::Written ? rewritten.after : rewritten.before).settings;
+    if (identity && rewritten.read) *identity = rewritten.identity;
     switch (rewritten.outcome) {
         case Rewrite::Written: return SettingsSave::Saved;
         case Rewrite::Busy: return SettingsSave::Busy;
@@ -365,18 +367,26 @@ void SettingsStore::attach(FilesUnderLock* files, FilePath programFolder) {
 
 bool SettingsStore::read() {
     if (!files_) return false;
+    // The file's identity first: a change another copy makes while this reads leaves another one, which the
+    // next look tells.
+    const std::optional<FileIdentity> identity = files_->identify(settingsFile(folder_));
     SettingsReading reading = loadSettings(*files_, folder_);
     if (reading.unreadable) return false;
     settings_ = std::move(reading.settings);
+    identity_ = identity;
     known_ = true;
     return true;
 }
 
 SettingsSave SettingsStore::change(const std::function<void(Settings&)>& change) {
     if (!files_) return SettingsSave::Failed;
-    const SettingsSave saved = changeSettings(*files_, folder_, change, &settings_);
+    const SettingsSave saved = changeSettings(*files_, folder_, change, &settings_, &identity_);
     if (saved == SettingsSave::Saved) known_ = true;
     return saved;
+}
+
+bool SettingsStore::changedOnDisk() const {
+    return files_ && files_->identify(settingsFile(folder_)) != identity_;
 }
 
 }  // namespace morvaine

@@ -96,6 +96,7 @@ std::optional<std::string> changedSettingsText(std::string_view text, const std:
 // The settings as the file beside the program holds them now; no file reads as no settings, a file that
 // cannot be read as `unreadable`.
 SettingsReading loadSettings(FilesUnderLock& files, const FilePath& programFolder);
+inline constexpr std::string_view kSettingsNotReadYet = "The settings could not be read yet.";
 inline constexpr std::string_view kSettingsUnreadable =
     "The settings in settings.txt beside Morvaine could not be read; they stay as they were.";
 
@@ -111,12 +112,15 @@ inline constexpr std::string_view kSettingsTooLarge =
 
 // `change` made to the settings the file holds now, under the lock, and written whole. `result` receives
 // the settings as written (or, when they could not be written, as they were read).
+// `identity` receives the file's identity as the change left it, when it was read.
 SettingsSave changeSettings(FilesUnderLock& files, const FilePath& programFolder,
-                            const std::function<void(Settings&)>& change, Settings* result = nullptr);
+                            const std::function<void(Settings&)>& change, Settings* result = nullptr,
+                            std::optional<FileIdentity>* identity = nullptr);
 
 // The settings this copy works with, and their file. What the file held when it was last read or written:
 // a read that fails leaves them as they were (and says so to the caller), a change is made to the file as
-// it is now and leaves what was written (or, when nothing could be written, what was read).
+// it is now and leaves what was written (or, when nothing could be written, what was read). Another running
+// copy may change the file at any time: `changedOnDisk` tells that it is no longer the file last read.
 class SettingsStore {
 public:
     // Without a file there are no settings to keep, and nothing is read or written.
@@ -129,12 +133,15 @@ public:
     // The file as it is now; false, with the settings as they were, when it is there but cannot be read.
     bool read();
     SettingsSave change(const std::function<void(Settings&)>& change);
+    // The file is not the one last read or written here (another copy changed it, or it could not be asked).
+    bool changedOnDisk() const;
 
 private:
     FilesUnderLock* files_ = nullptr;
     FilePath folder_;
     Settings settings_;
     bool known_ = false;
+    std::optional<FileIdentity> identity_;  // of the file last read or written
 };
 
 }  // namespace morvaine

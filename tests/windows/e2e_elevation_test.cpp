@@ -298,28 +298,93 @@ TEST_F(E2EElevation, NoKeyIsTakenAgainWhileAHandoverWaits) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Morvaine settings\r\nkey 1 6 118\r\n");
 }
 
-// A hand-over file another program made read-only: the new instance cannot take it (it cannot delete it)
-// and drops the texts; this instance's withdrawal deletes it all the same, and its window comes back enabled
+// A hand-over file another program made read-only: a new instance takes it all the same (a take renames it),
+// and when none does, this instance's withdrawal deletes it all the same, and its window comes back enabled
 // with the texts once the wait is over.
-TEST_F(E2EElevation, AHandoverFileMadeReadOnlyIsWithdrawnAndTheTextsStayHere) {
+TEST_F(E2EElevation, AHandoverFileMadeReadOnlyIsTakenOrWithdrawnAllTheSame) {
     typeAndRefuse();
     window.setHandoverWait(400);
     press(window.control(Role::RestartElevated));
     ASSERT_EQ(shellCalls.size(), 1u);
     const FilePath path = handoverPath(shellCalls[0].parameters);
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    Win32HandedOverFile received(path);
-    ASSERT_TRUE(readHandedOver(received));
-    EXPECT_FALSE(received.take());
-
     pumpLoop([this] { return !window.handoverOnItsWay(); }, 200);
     EXPECT_FALSE(window.handoverOnItsWay());
     EXPECT_TRUE(IsWindowEnabled(window.hwnd()));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(text(window.Data_txt(11)), "1234.5");
-    if (std::filesystem::exists(path)) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
+
+    const std::optional<FilePath> stored = handoverFiles.store("Morvaine hand-over 1\n");
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(SetFileAttributesW(stored->c_str(), FILE_ATTRIBUTE_READONLY));
+    Win32HandedOverFile received(*stored);
+    ASSERT_TRUE(received.read());
+    EXPECT_TRUE(received.take());
+    EXPECT_TRUE(handoverFiles.taken(*stored));
+    for (const FilePath& left : {*stored, *stored + L".taken"}) {
+        SetFileAttributesW(left.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(left.c_str());
+    }
+}
+
+// The file is deleted by something that is no copy of Morvaine (a cleaner of the temporary folder) before
+// any new instance has read it: nobody took the texts, and this instance stays with them once its wait is
+// over, instead of closing with them.
+TEST_F(E2EElevation, AFileAnotherProgramDeletesIsNoTakeAndTheTextsStayHere) {
+    typeAndRefuse();
+    window.setHandoverWait(400);
+    press(window.control(Role::RestartElevated));
+    ASSERT_EQ(shellCalls.size(), 1u);
+    const FilePath path = handoverPath(shellCalls[0].parameters);
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    pumpLoop([this] { return !window.handoverOnItsWay(); }, 200);
+    pump();
+    ASSERT_NE(window.hwnd(), nullptr) << "the instance closed: the typed texts stand in no window";
+    EXPECT_TRUE(IsWindowEnabled(window.hwnd()));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{std::string(kHandoverNotTaken)});
+    EXPECT_EQ(text(window.Data_txt(11)), "1234.5");
+}
+
+// The old instance loaded the XR GT, then the XF GTi, and nothing was typed: Apply is off. Its boxes that the
+// XF GTi does not use (the front tyres, the front rim width) still hold the XR GT's texts, hidden. Handed
+// over for the same game and car, they are no edits in the new instance: nothing waits for Apply there
+// either (otherwise a slot's key would be refused and the kept setup wait, for texts nobody typed).
+TEST_F(E2EElevation, HiddenTextsOfAnEarlierCarAreNoEditsInTheNewInstance) {
+    struct Row {
+        const char* what;
+        std::vector<const char*> cars;  // loaded in this order; the last one is handed over
+    };
+    for (const Row& row : {Row{"the XF GTi alone", {"XFG"}}, Row{"the XR GT, then the XF GTi", {"XRG", "XFG"}}}) {
+        SCOPED_TRACE(row.what);
+        startGame(row.cars.front());
+        tick();
+        for (std::size_t n = 1; n < row.cars.size(); ++n) {
+            game->setCar(row.cars[n]);
+            tick();
+        }
+        ASSERT_EQ(carCode(), "XFG");
+        ASSERT_FALSE(applyEnabled());
+        const std::optional<Handover> handover =
+            collectHandover(state, window.pages(), window.pages(), {game->pid(), port.processStart(game->pid())});
+        ASSERT_TRUE(handover);
+        const std::optional<FilePath> file = handoverFiles.store(handoverText(*handover));
+        ASSERT_TRUE(file);
+        Win32HandedOverFile received(*file);
+        const std::optional<Handover> read = readHandedOver(received);
+        ASSERT_TRUE(read);
+
+        CommandGate newGate{dialogs};
+        EditorState newState{port, newGate, NumberFormat{'.'}};
+        win::MainWindow newWindow{newState, files, folder.path(), newGate};
+        newWindow.setHandover(*read, received);
+        ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
+        newWindow.poll();
+        pump();
+        ASSERT_EQ(text(newWindow.control(Role::CarCode)), "XFG");
+        EXPECT_FALSE(IsWindowEnabled(newWindow.control(Role::Apply)));
+        handoverFiles.taken(*file);  // the receipt, as the old instance would read it
+        game.reset();
+        tick();
     }
 }
 

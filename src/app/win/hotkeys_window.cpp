@@ -29,7 +29,6 @@ bool HotkeysWindow::show(const CompanionLook& look, Content content) {
     frame.checkLabel = "Sound with each notice";
     if (!open(look, frame)) return false;
     if (entry()) SetWindowSubclass(entry(), keyBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    setLine(kKeysTakenEverywhere);
     update(std::move(content));
     return true;
 }
@@ -37,12 +36,15 @@ bool HotkeysWindow::show(const CompanionLook& look, Content content) {
 void HotkeysWindow::update(Content content) {
     if (!isOpen()) return;
     content_ = std::move(content);
+    setLine(content_.known ? kKeysTakenEverywhere : kSettingsNotKnownYet);
+    // While the file could not be read, nothing is said to be unset.
+    const std::string none = content_.known ? "None" : "Not known";
     const int car = settingsCar(content_.carCode);
     setColumnTitle(2, car >= 0 ? "Preset for the " + content_.carName : std::string("Preset"));
     std::vector<std::vector<std::string>> rows;
     for (int action = 0; action < kHotkeyActions; ++action) {
         const Hotkey& key = content_.settings.keys[static_cast<std::size_t>(action)];
-        std::string keyCell = "None";
+        std::string keyCell = none;
         if (key.bound()) {
             keyCell = keyText(key);
             if (content_.off[static_cast<std::size_t>(action)]) keyCell += " (off: another program holds it)";
@@ -51,7 +53,7 @@ void HotkeysWindow::update(Content content) {
         if (action < kPresetSlots && car >= 0) {
             const std::string& file =
                 content_.settings.slots[static_cast<std::size_t>(car)][static_cast<std::size_t>(action)];
-            presetCell = file.empty() ? "None" : fileNameText(pathOfText(file));
+            presetCell = file.empty() ? none : fileNameText(pathOfText(file));
         }
         rows.push_back({actionTitle(action), keyCell, presetCell});
     }

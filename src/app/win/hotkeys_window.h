@@ -20,6 +20,8 @@ namespace morvaine::win {
 
 inline constexpr std::string_view kKeysTakenEverywhere =
     "A key bound here is taken from every program, the game included, while Morvaine runs.";
+inline constexpr std::string_view kSettingsNotKnownYet =
+    "settings.txt beside Morvaine could not be read yet: what it binds is not known.";
 
 class HotkeysWindow final : public CompanionWindow {
 public:
@@ -30,6 +32,7 @@ public:
         std::array<bool, kHotkeyActions> off{};  // bound keys the system would not register
         std::string carCode;                      // the loaded car, "" for none whose presets the slots hold
         std::string carName;
+        bool known = true;                        // false while settings.txt could not be read yet
     };
 
     std::function<void(int action, const Hotkey& key)> onSetKey;

@@ -124,9 +124,12 @@ void InGameControls::tell(const KeyOutcome& outcome) {
 // After a poll: the kept setups and the Presets page
 
 void InGameControls::afterPoll() {
-    // Settings another program held at the start are read as soon as they can be, before any kept setup is
-    // tried: a game seen meanwhile waits for them.
-    if (store_.attached() && !store_.known() && readSettings(!failureTold_)) settingsNowKnown();
+    // Settings another program held at the start are read as soon as they can be, and settings another
+    // running copy changed as soon as it has, before any kept setup is tried: a game seen meanwhile waits
+    // for them. A failed read is said once, at the start; later ones leave the settings as they were.
+    if (store_.attached() && (!store_.known() || store_.changedOnDisk()) &&
+        readSettings(!store_.known() && !failureTold_))
+        settingsNowKnown();
     keepSetup();
     showKeptSetup();
 }
@@ -135,7 +138,13 @@ void InGameControls::afterPoll() {
 // seen is marked seen, kept setup or not: one kept later waits for the next game. While the settings could
 // not be read yet, nothing is known of kept setups, and no game counts as seen.
 void InGameControls::keepSetup() {
-    if (!store_.attached() || !store_.known() || host_.editsWait()) return;
+    if (!store_.attached() || !store_.known()) return;
+    // A game first seen while edits wait (texts handed over, typed for it) is the player's: it is seen, and
+    // its kept setup waits for the next game.
+    if (host_.editsWait()) {
+        keptSetups_.seen(host_.state);
+        return;
+    }
     if (const std::optional<KeyOutcome> outcome =
             keptSetups_.carLoaded(host_.state, host_.view, host_.files, store_.settings(), host_.gate))
         tell(*outcome);
@@ -150,9 +159,12 @@ void InGameControls::showKeptSetup() {
     HWND label = host_.controls.built(Role::KeptLabel);
     HWND button = host_.controls.built(Role::KeepSetup);
     if (!label || !button) return;
-    const bool editable = settingsCar(s.car.CARcode) >= 0 && s.car.CARfound != 0;
+    const bool editable = settingsCar(s.car.CARcode) >= 0 && s.car.CARfound != 0 && store_.known();
     const Settings& settings = store_.settings();
-    const std::string text = editable ? keptSetupText(settings, s.car.CARcode, s.car.CARname) : std::string();
+    // While settings.txt could not be read, nothing is said to be kept or not.
+    const std::string text = editable ? keptSetupText(settings, s.car.CARcode, s.car.CARname)
+                             : store_.attached() && !store_.known() ? std::string(kSettingsNotReadYet)
+                                                                    : std::string();
     if (textOf(label) != text) setTextOf(label, text);
     const bool kept = editable && !settings.kept[static_cast<std::size_t>(settingsCar(s.car.CARcode))].empty();
     const std::string_view caption = kept ? "Stop keeping" : "Keep...";
@@ -203,6 +215,7 @@ HotkeysWindow::Content InGameControls::hotkeysContent() const {
     const EditorState& s = host_.state;
     HotkeysWindow::Content content;
     content.settings = store_.settings();
+    content.known = store_.known();
     for (int action : keysNotBound_) content.off[static_cast<std::size_t>(action)] = true;
     if (settingsCar(s.car.CARcode) >= 0 && s.car.CARfound != 0) {
         content.carCode = s.car.CARcode;
