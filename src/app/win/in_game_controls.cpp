@@ -159,12 +159,13 @@ void InGameControls::showKeptSetup() {
     HWND label = host_.controls.built(Role::KeptLabel);
     HWND button = host_.controls.built(Role::KeepSetup);
     if (!label || !button) return;
-    const bool editable = settingsCar(s.car.CARcode) >= 0 && s.car.CARfound != 0 && store_.known();
-    const Settings& settings = store_.settings();
     // While settings.txt could not be read, nothing is said to be kept or not.
-    const std::string text = editable ? keptSetupText(settings, s.car.CARcode, s.car.CARname)
-                             : store_.attached() && !store_.known() ? std::string(kSettingsNotReadYet)
-                                                                    : std::string();
+    const bool unknown = store_.attached() && !store_.known();
+    const bool editable = settingsCar(s.car.CARcode) >= 0 && s.car.CARfound != 0 && !unknown;
+    const Settings& settings = store_.settings();
+    const std::string text = editable  ? keptSetupText(settings, s.car.CARcode, s.car.CARname)
+                             : unknown ? std::string(kSettingsNotReadYet)
+                                       : std::string();
     if (textOf(label) != text) setTextOf(label, text);
     const bool kept = editable && !settings.kept[static_cast<std::size_t>(settingsCar(s.car.CARcode))].empty();
     const std::string_view caption = kept ? "Stop keeping" : "Keep...";
