@@ -373,9 +373,8 @@ TEST_F(E2EElevation, HiddenTextsOfAnEarlierCarAreNoEditsInTheNewInstance) {
         const std::optional<Handover> read = readHandedOver(received);
         ASSERT_TRUE(read);
 
-        CommandGate newGate{dialogs};
-        EditorState newState{port, newGate, NumberFormat{'.'}};
-        win::MainWindow newWindow{newState, files, folder.path(), newGate};
+        testing::OtherCopy newWindowCopy{port, dialogs, files, folder.path()};
+        win::MainWindow& newWindow = newWindowCopy.window;
         newWindow.setHandover(*read, received);
         ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
         newWindow.poll();
@@ -420,9 +419,8 @@ TEST_F(E2EElevation, TheNewInstancePutsTheTextsBackForTheSameCarOnly) {
         EXPECT_EQ(*read, handover);
         EXPECT_TRUE(std::filesystem::exists(*file)) << "the file is taken at the start";
 
-        CommandGate newGate{dialogs};
-        EditorState newState{port, newGate, NumberFormat{'.'}};
-        win::MainWindow newWindow{newState, files, folder.path(), newGate};
+        testing::OtherCopy newWindowCopy{port, dialogs, files, folder.path()};
+        win::MainWindow& newWindow = newWindowCopy.window;
         newWindow.setHandover(*read, received);
         ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
         newWindow.setElevation(true, &relaunch, &handoverFiles);
@@ -483,16 +481,14 @@ TEST_F(E2EElevation, ANewInstanceWhoseFileIsWithdrawnShowsWhatTheLoadShowed) {
         ASSERT_TRUE(read);
 
         // What the first load shows, in a window that was handed nothing.
-        CommandGate plainGate{dialogs};
-        EditorState plainState{port, plainGate, NumberFormat{'.'}};
-        win::MainWindow plain{plainState, files, folder.path(), plainGate};
+        testing::OtherCopy plainCopy{port, dialogs, files, folder.path()};
+        win::MainWindow& plain = plainCopy.window;
         ASSERT_TRUE(plain.create(GetModuleHandleW(nullptr), false, false));
         plain.poll();
         pump();
 
-        CommandGate newGate{dialogs};
-        EditorState newState{port, newGate, NumberFormat{'.'}};
-        win::MainWindow newWindow{newState, files, folder.path(), newGate};
+        testing::OtherCopy newWindowCopy{port, dialogs, files, folder.path()};
+        win::MainWindow& newWindow = newWindowCopy.window;
         newWindow.setHandover(*read, received);
         ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));
         ASSERT_TRUE(handoverFiles.withdraw(*file));

@@ -72,6 +72,16 @@ public:
     }
 };
 
+// Another running copy of the program on the same game, files and folder: a gate, an editor state and a
+// main window of its own (to be created as a test's window is: hidden, without its timer).
+struct OtherCopy {
+    OtherCopy(ProcessPort& port, UserDialogs& dialogs, PresetFiles& files, const std::filesystem::path& folder)
+        : gate(dialogs), state(port, gate, NumberFormat{'.'}), window(state, files, folder, gate) {}
+    CommandGate gate;
+    EditorState state;
+    win::MainWindow window;
+};
+
 class EndToEnd : public ::testing::Test {
 protected:
     // The expectations are written with '.' as the decimal separator.

@@ -266,9 +266,8 @@ TEST_F(E2EHotkeysWindow, ASettingsFileThatCannotBeReadLeavesTheKeysAsTheyWere) {
 
     // A copy started now: no key, one message at its first poll, none at the next.
     dialogs.messages.clear();
-    CommandGate otherGate{dialogs};
-    EditorState otherState{port, otherGate, NumberFormat{'.'}};
-    win::MainWindow other{otherState, files, folder.path(), otherGate};
+    testing::OtherCopy otherCopy{port, dialogs, files, folder.path()};
+    win::MainWindow& other = otherCopy.window;
     window.setHotkeys(nullptr, folder.path());  // this copy lets its keys go
     other.setHotkeys(&settingsFiles, folder.path());
     ASSERT_TRUE(other.create(GetModuleHandleW(nullptr), false, false));

@@ -65,9 +65,8 @@ TEST_F(E2EKeptSetup, ASetupStoppedInAnotherRunningCopyIsNotLoadedIntoTheNextGame
     ASSERT_EQ(gameFloat(kCarXRG, kWeight), 1100.0f);
 
     {
-        CommandGate otherGate{dialogs};
-        EditorState otherState{port, otherGate, NumberFormat{'.'}};
-        win::MainWindow other{otherState, files, folder.path(), otherGate};
+        testing::OtherCopy otherCopy{port, dialogs, files, folder.path()};
+        win::MainWindow& other = otherCopy.window;
         other.setHotkeys(&settingsFiles, folder.path());
         ASSERT_TRUE(other.create(GetModuleHandleW(nullptr), false, false));
         other.poll();
@@ -118,9 +117,8 @@ TEST_F(E2EKeptSetup, AGameFirstSeenUnderHandedOverTextsGetsNoKeptSetupLater) {
         const std::optional<Handover> read = readHandedOver(received);
         ASSERT_TRUE(read);
 
-        CommandGate newGate{dialogs};
-        EditorState newState{port, newGate, NumberFormat{'.'}};
-        win::MainWindow newWindow{newState, files, folder.path(), newGate};
+        testing::OtherCopy newWindowCopy{port, dialogs, files, folder.path()};
+        win::MainWindow& newWindow = newWindowCopy.window;
         newWindow.setHotkeys(&settingsFiles, folder.path());
         newWindow.setHandover(*read, received);
         ASSERT_TRUE(newWindow.create(GetModuleHandleW(nullptr), false, false));

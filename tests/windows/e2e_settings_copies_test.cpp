@@ -49,9 +49,8 @@ TEST_F(E2ESettingsCopies, AKeyClearedInAnotherRunningCopyGoesBackToTheSystem) {
     ASSERT_FALSE(keyFree(kModCtrlShift, VK_F7));
 
     {
-        CommandGate otherGate{dialogs};
-        EditorState otherState{port, otherGate, NumberFormat{'.'}};
-        win::MainWindow other{otherState, files, folder.path(), otherGate};
+        testing::OtherCopy otherCopy{port, dialogs, files, folder.path()};
+        win::MainWindow& other = otherCopy.window;
         other.setHotkeys(&settingsFiles, folder.path());
         ASSERT_TRUE(other.create(GetModuleHandleW(nullptr), false, false));
         other.poll();

@@ -100,9 +100,8 @@ TEST_F(E2ESettingsHeld, ThePlaceSavedInTheFileSurvivesAStartWhileTheFileWasHeld)
             ASSERT_NE(holder, INVALID_HANDLE_VALUE);
         }
         {
-            CommandGate otherGate{dialogs};
-            EditorState otherState{port, otherGate, NumberFormat{'.'}};
-            win::MainWindow other{otherState, files, folder.path(), otherGate};
+            testing::OtherCopy otherCopy{port, dialogs, files, folder.path()};
+            win::MainWindow& other = otherCopy.window;
             other.setHotkeys(&settingsFiles, folder.path());
             ASSERT_TRUE(other.create(GetModuleHandleW(nullptr), false, false));
             RECT r{};
