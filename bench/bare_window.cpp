@@ -5,6 +5,7 @@
 //   bare_window.exe                       the window alone
 //   bare_window.exe "t0|t1|...|t9"         and, at the first tick of a timer of the editor's poll interval,
 //                                          those ten texts in its boxes (as the editor shows a car's values)
+//   bare_window.exe now "t0|t1|...|t9"     those texts in its boxes before it is first shown
 #include <windows.h>
 
 namespace {
@@ -26,20 +27,24 @@ const wchar_t* const kNames[kBoxes] = {L"EngineType",      L"Cylinders",  L"Disp
 HWND g_boxes[kBoxes] = {};
 char* g_texts = nullptr;  // the ten texts, '|'-separated, or null
 
+void showTexts() {
+    char* text = g_texts;
+    for (int i = 0; i < kBoxes && text; ++i) {
+        char* end = text;
+        while (*end && *end != '|') ++end;
+        const char separator = *end;
+        *end = '\0';
+        SetWindowTextA(g_boxes[i], text);
+        text = separator ? end + 1 : nullptr;
+    }
+}
+
 LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_TIMER:
         if (wParam == kPollTimer) {
             KillTimer(hwnd, kPollTimer);
-            char* text = g_texts;
-            for (int i = 0; i < kBoxes && text; ++i) {
-                char* end = text;
-                while (*end && *end != '|') ++end;
-                const char separator = *end;
-                *end = '\0';
-                SetWindowTextA(g_boxes[i], text);
-                text = separator ? end + 1 : nullptr;
-            }
+            showTexts();
         }
         return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -50,6 +55,11 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    bool atOnce = false;
+    if (commandLine && commandLine[0] == 'n' && commandLine[1] == 'o' && commandLine[2] == 'w' && commandLine[3] == ' ') {
+        atOnce = true;
+        commandLine += 4;
+    }
     if (commandLine && *commandLine) {
         g_texts = commandLine;
         // The texts come quoted as one argument.
@@ -102,7 +112,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
     SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont), FALSE);
 
-    if (g_texts) SetTimer(hwnd, kPollTimer, kPollIntervalMs, nullptr);
+    if (g_texts && atOnce) showTexts();
+    else if (g_texts) SetTimer(hwnd, kPollTimer, kPollIntervalMs, nullptr);
     ShowWindow(hwnd, showCommand);
     UpdateWindow(hwnd);
     MSG msg;

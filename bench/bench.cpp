@@ -1,7 +1,10 @@
 // Morvaine's costs under a stop-watch, against the stand-in game, each beside a bare equivalent measured in
 // turn with it in the same run (medians with the 10th and 90th percentile; the ratio is ours / bare):
 //   (1) a start from another process: to a visible window, to a window that answers a message sent to
-//       it, to its first wait for input, and to the car's values shown, against a bare window program of the editor's size and style (bare_window.cpp);
+//       it, to the car's values shown, and to a ready window (visible, the values shown, every probe from
+//       then on answered within 50 ms), with the longest wait after it shows and the peak working set,
+//       against a bare window program of the editor's size and style (bare_window.cpp) that shows the
+//       values at its first poll tick, or at once;
 //   (2)-(5) in this process, the real window against the real adapter: a car load, a keystroke, a page
 //       switch and an Apply until painted, against bare controls of the same kinds (bare_pages.h);
 //   (6) a preset load by its hotkey against the same load with the Load button, to the last write;
@@ -13,6 +16,8 @@
 //   bench.exe [repetitions] [start]  (run by scripts/bench under Wine; morvaine.exe, standin.exe and
 //                                     bare_window.exe are looked for beside it; "start": the starts only)
 #include <windows.h>
+
+#include <psapi.h>
 
 #include <algorithm>
 #include <array>
@@ -137,10 +142,19 @@ void compare(const char* what, int repetitions, Ports ports, const std::vector<C
 // Start-up, watched from this process: CreateProcess to the first visible top-level window of the new
 // process, on to the point where it first waits for input, and on to the Boost box showing a number (the
 // stand-in runs with a car; the editor's first poll comes one poll interval after its window is made, the
-// bare program sets the same ten texts at the first tick of a timer of that interval).
+// bare program sets the same ten texts at the first tick of a timer of that interval, or before it shows).
+//
+// And what the user meets: from the moment the window is visible, a probe (its title asked of it) every
+// 10 ms, until a second after the values show. The window is ready once it is visible, shows the values
+// and no probe after that waits longer than 50 ms; the longest wait of any probe is the longest stretch in
+// which a click would not have been answered.
+
+constexpr double kAnsweredWithinMs = 50.0;
+constexpr double kProbeEveryMs = 10.0;
+constexpr double kProbeForMs = 1000.0;
 
 struct StartTimes {
-    double visibleMs, answersMs, idleMs, valuesMs;
+    double visibleMs, answersMs, valuesMs, readyMs, longestWaitMs, peakWorkingSetMb;
 };
 
 struct OwnWindow {
@@ -165,7 +179,7 @@ std::string classOf(HWND h) {
     return name;
 }
 
-// The text of a control of another process, asked of its thread (which must be answering messages).
+// The text of a window of another process, asked of its thread (which must be answering messages).
 std::string textOf(HWND h) {
     wchar_t buffer[256] = {};
     DWORD_PTR copied = 0;
@@ -229,6 +243,12 @@ bool isNumber(const std::string& text) {
     return end && *end == '\0' && end != dotted.c_str();
 }
 
+// The Boost box is in view and shows a number.
+bool showsValues(HWND window) {
+    HWND boost = boxLabelled(window, "Boost");
+    return boost && IsWindowVisible(boost) && isNumber(textOf(boost));
+}
+
 StartTimes startOnce(const FilePath& program, const std::wstring& arguments) {
     std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup{};
@@ -245,20 +265,34 @@ StartTimes startOnce(const FilePath& program, const std::wstring& arguments) {
         if (nowMs() - start > 60000) throw std::runtime_error("no window within a minute");
         Sleep(1);
     }
-    times.visibleMs = nowMs() - start;
-    // A message sent to the visible window returns once its thread takes messages: the window answers.
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
-    times.answersMs = nowMs() - start;
-    WaitForInputIdle(info.hProcess, 60000);
-    times.idleMs = nowMs() - start;
+    const double visible = nowMs();
+    times.visibleMs = visible - start;
+    // The probes, from the moment the window is visible: the first answer is the window answering.
+    double valuesAt = -1, lastSlowAnswer = visible, firstAnswer = -1;
     for (;;) {
-        HWND boost = boxLabelled(search.found, "Boost");
-        if (boost && isNumber(textOf(boost))) break;
-        if (nowMs() - start > 60000) throw std::runtime_error("no value in the Boost box within a minute");
-        Sleep(1);
+        const double sent = nowMs();
+        wchar_t title[128] = {};
+        DWORD_PTR copied = 0;
+        if (!SendMessageTimeoutW(search.found, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(title), SMTO_NORMAL, 60000,
+                                 &copied))
+            throw std::runtime_error("the window did not answer within a minute");
+        const double answered = nowMs();
+        if (firstAnswer < 0) firstAnswer = answered;
+        times.longestWaitMs = std::max(times.longestWaitMs, answered - sent);
+        if (answered - sent > kAnsweredWithinMs) lastSlowAnswer = answered;
+        if (valuesAt < 0 && showsValues(search.found)) valuesAt = nowMs();
+        if (valuesAt >= 0 && answered - valuesAt >= kProbeForMs && answered - firstAnswer >= kProbeForMs) break;
+        if (answered - start > 60000) throw std::runtime_error("no value in the Boost box within a minute");
+        const double next = sent + kProbeEveryMs;
+        while (nowMs() < next) Sleep(1);
     }
-    times.valuesMs = nowMs() - start;
+    times.answersMs = firstAnswer - start;
+    times.valuesMs = valuesAt - start;
+    times.readyMs = std::max(valuesAt, lastSlowAnswer) - start;
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    if (K32GetProcessMemoryInfo(info.hProcess, &memory, sizeof memory))
+        times.peakWorkingSetMb = static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
     PostMessageW(search.found, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
     CloseHandle(info.hThread);
@@ -286,27 +320,39 @@ std::wstring engineTexts(EditorState& s, HeldView& view) {
 void compareStart(int repetitions, const std::wstring& bareTexts) {
     const FilePath folder = programFolder();
     const FilePath ours = inFolder(folder, "morvaine.exe"), bare = inFolder(folder, "bare_window.exe");
+    const std::wstring atOnce = L"now " + bareTexts;
     startOnce(ours, L"");  // the first start of each fills Wine's and the system's caches; not counted
     startOnce(bare, bareTexts);
-    std::vector<double> oursVisible, bareVisible, oursAnswers, bareAnswers, oursIdle, bareIdle, oursValues, bareValues;
+    startOnce(bare, atOnce);
+    struct Series {
+        std::vector<double> visible, answers, values, ready, longest, memory;
+        void add(const StartTimes& t) {
+            visible.push_back(t.visibleMs);
+            answers.push_back(t.answersMs);
+            values.push_back(t.valuesMs);
+            ready.push_back(t.readyMs);
+            longest.push_back(t.longestWaitMs);
+            memory.push_back(t.peakWorkingSetMb);
+        }
+    } o, b, now;
     for (int i = 0; i < repetitions; ++i) {
-        const StartTimes o = startOnce(ours, L"");
-        const StartTimes b = startOnce(bare, bareTexts);
-        oursVisible.push_back(o.visibleMs);
-        oursAnswers.push_back(o.answersMs);
-        bareAnswers.push_back(b.answersMs);
-        oursIdle.push_back(o.idleMs);
-        oursValues.push_back(o.valuesMs);
-        bareVisible.push_back(b.visibleMs);
-        bareIdle.push_back(b.idleMs);
-        bareValues.push_back(b.valuesMs);
+        o.add(startOnce(ours, L""));
+        b.add(startOnce(bare, bareTexts));
+        now.add(startOnce(bare, atOnce));
     }
-    std::printf("  (1) %d starts each, alternating, the stand-in running with the XR GT; bare = bare_window.exe\n",
+    std::printf("  (1) %d starts each, in turn, the stand-in running with the XR GT; bare = bare_window.exe, showing the\n"
+                "      values at its first tick of the poll interval, or at once (before it shows)\n",
                 repetitions);
-    printPair("(1) start to visible window", oursVisible, bareVisible, 0, "ms", 1.0);
-    printPair("(1) start to a window that answers", oursAnswers, bareAnswers, 1.5, "ms", 1.0);
-    printPair("(1) start to first input idle", oursIdle, bareIdle, 0, "ms", 1.0);
-    printPair("(1) start to the car's values shown", oursValues, bareValues, 0, "ms", 1.0);
+    printPair("(1) start to visible window", o.visible, b.visible, 0, "ms", 1.0);
+    printPair("(1) start to a window that answers", o.answers, b.answers, 1.5, "ms", 1.0);
+    printPair("(1) start to the car's values shown", o.values, b.values, 0, "ms", 1.0);
+    printPair("(1) start to ready, bare at its tick", o.ready, b.ready, 0, "ms", 1.0);
+    printPair("(1) start to ready, bare at once", o.ready, now.ready, 1.3, "ms", 1.0);
+    printPair("(1) longest wait after it shows", o.longest, now.longest, 0, "ms", 1.0);
+    const Spread longest = spreadOf(o.longest);
+    std::printf("%-36s %s (ours, p90 %.1f ms; goal <= %.0f ms)\n", "(1) no stretch over 50 ms after it shows",
+                longest.p90 <= kAnsweredWithinMs ? "met" : "MISSED", longest.p90, kAnsweredWithinMs);
+    printPair("(1) peak working set", o.memory, now.memory, 0, "MB", 1.0);
 }
 
 // What a player waits for around presets and the history, each the median of its runs: a preset load

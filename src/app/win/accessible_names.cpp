@@ -46,9 +46,10 @@ bool hasOwnWords(Role role) {
 
 }  // namespace
 
-// Runs after each round of control creation; a control that has its words already keeps them.
-void MainWindow::giveAccessibleTexts() {
-    for (const Slot& slot : controls_.slots()) {
+// Runs after each round of control creation, for the controls it made (from `firstSlot` on); a control
+// that has its words already keeps them.
+void MainWindow::giveAccessibleTexts(std::size_t firstSlot) {
+    for (const Slot& slot : controls_.slots().subspan(std::min(firstSlot, controls_.slots().size()))) {
         const Role role = slot.row->role;
         if (!hasOwnWords(role)) continue;
         HWND h = slot.hwnd;

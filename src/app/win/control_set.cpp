@@ -20,11 +20,15 @@ HWND ControlSet::built(Role role, int index) const {
 }
 
 HWND ControlSet::control(Role role, int index) {
-    if (HWND h = built(role, index)) return h;
+    for (const Slot& slot : slots_) {
+        if (slot.row->role != role || slot.row->index != index) continue;
+        makeWhole(slot.page);
+        return slot.hwnd;
+    }
     for (const ControlSpec& row : mainWindowLayout()) {
         if (row.role != role || row.index != index) continue;
         const int page = pageHolding(row);
-        if (page < 0 || pageBuilt_[static_cast<std::size_t>(page)]) return nullptr;
+        if (page < 0 || whole(page) || making_ == page) return nullptr;
         buildPage_(page);
         return built(role, index);
     }
@@ -38,25 +42,40 @@ const Slot* ControlSet::slotOf(HWND hwnd) const {
 
 void ControlSet::add(const ControlSpec& row, HWND hwnd) {
     slotByHwnd_[hwnd] = slots_.size();
-    slots_.push_back({&row, hwnd});
+    slots_.push_back({&row, hwnd, pageHolding(row)});
 }
 
-bool ControlSet::beginPage(int page) {
-    if (page < 0 || page >= kPageCount || pageBuilt_[static_cast<std::size_t>(page)]) return false;
-    pageBuilt_[static_cast<std::size_t>(page)] = true;
-    return true;
+std::size_t ControlSet::resumeAt(int page) const {
+    if (page < 0 || page >= kPageCount || whole_[static_cast<std::size_t>(page)]) return mainWindowLayout().size();
+    return resumeAt_[static_cast<std::size_t>(page)];
+}
+
+void ControlSet::madeUpTo(int page, std::size_t next, bool whole) {
+    if (page < 0 || page >= kPageCount) return;
+    resumeAt_[static_cast<std::size_t>(page)] = next;
+    whole_[static_cast<std::size_t>(page)] = whole;
+}
+
+bool ControlSet::whole(int page) const {
+    return page < 0 || page >= kPageCount || whole_[static_cast<std::size_t>(page)];
+}
+
+void ControlSet::makeWhole(int page) {
+    if (!whole(page) && making_ != page) buildPage_(page);
 }
 
 int ControlSet::nextPageToBuild() const {
     for (int k = 0; k < kPageCount; ++k)
-        if (!pageBuilt_[static_cast<std::size_t>(k)]) return k;
+        if (!whole_[static_cast<std::size_t>(k)]) return k;
     return -1;
 }
 
 void ControlSet::clear() {
     slots_.clear();
     slotByHwnd_.clear();
-    pageBuilt_ = {};
+    resumeAt_ = {};
+    whole_ = {};
+    making_ = -1;
 }
 
 }  // namespace morvaine::win

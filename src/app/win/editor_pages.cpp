@@ -95,8 +95,10 @@ COLORREF EditorPages::pageButtonColour(int k) const {
 // ---------------------------------------------------------------------------------------------------
 // Pages
 
-// A page already shown (or hidden) is left as it is: showing it again would lay out and paint it anew.
+// A page already shown (or hidden) is left as it is: showing it again would lay out and paint it anew. A
+// page is shown only whole (its controls are made a slice at a time at start).
 void EditorPages::setPageVisible(int k, bool visible) {
+    if (visible) controls_.makeWhole(k);
     HWND shown = page(k);
     if (!shown || ((GetWindowLongPtrW(shown, GWL_STYLE) & WS_VISIBLE) != 0) == visible) return;
     ShowWindow(shown, visible ? SW_SHOWNA : SW_HIDE);

@@ -23,12 +23,17 @@ namespace morvaine::win {
 namespace {
 
 constexpr int kFirstControlId = 2000;
-// Builds the pages' controls one page per tick once the window is up (see buildNextPage).
-constexpr UINT_PTR kBuildPagesTimerId = 2;
 constexpr double kStartCircleRadius = 1.0;
 // A fixed dialog-style frame without minimise and maximise buttons.
 constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kMainWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+double nowMs() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
 
 }  // namespace
 
@@ -134,26 +139,42 @@ void MainWindow::createBrushes() {
     marks_.createBrush();
 }
 
-// The controls of one page (`page`), or those outside the pages (-1): see buildPage. They are made at the DPI
-// in force when they are made. A control's id is its row's place in the layout, whatever order the pages
-// are built in.
-bool MainWindow::createControls(int page) {
+// The controls outside the pages (`page` -1), or those of one page not made yet: all of them, or with
+// `slice` a slice of them (see buildNextSlice). They are made at the DPI in force when they are made. A
+// control's id is its row's place in the layout, whatever order the pages are built in.
+bool MainWindow::createControls(int page, bool slice) {
     const auto layout = mainWindowLayout();
     const ControlContext context{instance_, fonts_, panelLook_, picture_};
-    for (std::size_t i = 0; i < layout.size(); ++i) {
+    const std::size_t firstSlot = controls_.slots().size();
+    const double started = slice ? nowMs() : 0.0;
+    bool made = true;
+    std::size_t i = page < 0 ? 0 : controls_.resumeAt(page);
+    controls_.making(page);
+    for (; i < layout.size(); ++i) {
         const ControlSpec& row = layout[i];
         if (pageHolding(row) != page) continue;
+        // A slice ends once it took its time, or sooner when a click, a key or a message from another
+        // program waits; it always makes one control.
+        if (slice && controls_.slots().size() > firstSlot &&
+            (nowMs() - started >= sliceMs_ || HIWORD(GetQueueStatus(QS_INPUT | QS_SENDMESSAGE)) != 0))
+            break;
         HWND parent = row.host.role == Role::Form ? hwnd_ : control(row.host.role, row.host.index);
-        if (!parent) return false;
-        HWND h = createLayoutControl(row, parent, kFirstControlId + static_cast<int>(i), scale(), context);
-        if (!h) return false;
+        HWND h = parent ? createLayoutControl(row, parent, kFirstControlId + static_cast<int>(i), scale(), context)
+                        : nullptr;
+        if (!h) {
+            made = false;  // the rest of the page is not tried again
+            i = layout.size();
+            break;
+        }
         controls_.add(row, h);
         // Every input has a tip: the factory value is added to it when the field differs.
         if (!row.tooltip.empty() || row.role == Role::Field || row.role == Role::List || row.role == Role::Tyre)
             addTooltip(h, row.tooltip);
     }
-    giveAccessibleTexts();
-    return true;
+    controls_.making(-1);
+    if (page >= 0) controls_.madeUpTo(page, i, i == layout.size());
+    giveAccessibleTexts(firstSlot);
+    return made;
 }
 
 void MainWindow::addTooltip(HWND control, std::string_view text) {
@@ -212,19 +233,25 @@ void MainWindow::setZOrder() {
 }
 
 // All pages are hidden at start, and their controls (the drop-down lists above all) are most of what a
-// start-up costs. They are built once the window is up, one page per timer tick, so that the window
-// answers the user between pages; and a page is built at once when anything asks for one of its controls
-// (a car load asks for all of them).
+// start-up costs. They are built once the window is up, a slice per timer tick, so that the window
+// answers the user and other programs all along; and the rest of a page is built at once when anything
+// asks for one of its controls (a car load asks for all of them).
 void MainWindow::buildPage(int page) {
-    if (!hwnd_ || !controls_.beginPage(page)) return;
+    if (!hwnd_ || controls_.whole(page)) return;
     const bool wasReady = std::exchange(ready_, false);
     createControls(page);
     ready_ = wasReady;
 }
 
-void MainWindow::buildNextPage() {
-    if (const int page = controls_.nextPageToBuild(); page >= 0) buildPage(page);
-    else KillTimer(hwnd_, kBuildPagesTimerId);
+void MainWindow::buildNextSlice() {
+    const int page = controls_.nextPageToBuild();
+    if (page < 0) {
+        KillTimer(hwnd_, kBuildPagesTimerId);
+        return;
+    }
+    const bool wasReady = std::exchange(ready_, false);
+    createControls(page, true);
+    ready_ = wasReady;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -266,7 +293,7 @@ void MainWindow::onDestroy() {
 void MainWindow::onTimer(UINT_PTR id) {
     if (id == kPollTimerId) GetData_tmr_Timer();
     // A page is not built in the middle of a command (under its message box): the next tick builds it.
-    if (id == kBuildPagesTimerId) command([this] { buildNextPage(); });
+    if (id == kBuildPagesTimerId) command([this] { buildNextSlice(); });
     if (id == kHandoverTimerId) restart_.watch(hwnd_);
 }
 

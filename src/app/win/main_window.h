@@ -44,6 +44,8 @@ namespace morvaine::win {
 
 inline constexpr wchar_t kMainWindowClass[] = L"MorvaineMain";
 inline constexpr UINT_PTR kPollTimerId = 1;
+// Builds the pages' controls a slice per tick once the window is up.
+inline constexpr UINT_PTR kBuildPagesTimerId = 2;
 
 class MainWindow final : public TopLevelWindow<MainWindow> {
 public:
@@ -93,6 +95,8 @@ public:
 
     // One tick of GetData_tmr.
     void poll();
+    // The longest a slice of the pages' building goes on (tests set 0: one control per slice).
+    void setBuildSlice(double ms) { sliceMs_ = ms; }
 
     // What the message loop asks of every message before it dispatches it: Ctrl+Z (undo of the last write
     // into the game while no edit waits for Apply) and the dialog keys, of this window and of the compare
@@ -190,9 +194,9 @@ private:
     CompanionLook companionLook() const { return {hwnd_, instance_, dpi_}; }
 
     void createBrushes();
-    bool createControls(int page);
+    bool createControls(int page, bool slice = false);
     void buildPage(int page);
-    void buildNextPage();
+    void buildNextSlice();
     void addTooltip(HWND control, std::string_view text);
     void setZOrder();
 
@@ -206,7 +210,7 @@ private:
     void relayTooltipMouse(const MSG& msg);
 
     // What the controls say to a screen reader (accessible_names.cpp).
-    void giveAccessibleTexts();
+    void giveAccessibleTexts(std::size_t firstSlot = 0);
     AccessibleText accessibleTextOf(HWND h);
 
     // A move to a monitor of another scale (main_window_dpi.cpp): fonts made for the new DPI and every
@@ -229,6 +233,9 @@ private:
     HINSTANCE instance_ = nullptr;
     bool quitOnClose_ = true;
     bool ready_ = false;  // change notifications count only once start-up is done
+    // A slice of the pages' building ends after this long, or sooner when the user or another program
+    // waits for an answer.
+    double sliceMs_ = 20.0;
 
     int startDpi_ = 0;   // see startAtDpi
     LayoutFonts fonts_;
