@@ -79,8 +79,14 @@ struct Editor {
             pump();
             window.poll();
             pump();
+            buildAll();
         }
         return true;
+    }
+    // The pages are built a slice per tick after the start; this makes what is left of them at once (every
+    // control asked for), so that two windows are compared whole.
+    void buildAll() {
+        for (const ControlSpec& row : mainWindowLayout()) window.control(row.role, row.index);
     }
     WindowLook look() const {
         WindowLook l;
@@ -193,6 +199,7 @@ TEST(PerMonitorDpi, PagesBuiltAfterTheMoveAreBuiltAtTheNewDpi) {
     moveToMonitor(moving.window.hwnd(), 120, {300, 100, 300 + 260, 100 + 500});
     moving.window.poll();
     pump();
+    moving.buildAll();
 
     Editor started(120);
     ASSERT_TRUE(started.open());

@@ -35,6 +35,13 @@ HWND ControlSet::control(Role role, int index) {
     return nullptr;
 }
 
+const ControlSpec* ControlSet::notMadeYet(Role role, int index) const {
+    if (built(role, index)) return nullptr;
+    for (const ControlSpec& row : mainWindowLayout())
+        if (row.role == role && row.index == index) return pageHolding(row) >= 0 ? &row : nullptr;
+    return nullptr;
+}
+
 const Slot* ControlSet::slotOf(HWND hwnd) const {
     const auto it = slotByHwnd_.find(hwnd);
     return it == slotByHwnd_.end() ? nullptr : &slots_[it->second];

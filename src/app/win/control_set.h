@@ -38,6 +38,9 @@ public:
 
     HWND control(Role role, int index = 0);
     HWND built(Role role, int index = 0) const;
+    // The layout row of a page's control not made yet (nullptr once it is made, or for no such control):
+    // until it is made, it shows what it is made with, which a read can take from its row.
+    const ControlSpec* notMadeYet(Role role, int index) const;
     const Slot* slotOf(HWND hwnd) const;
     std::span<const Slot> slots() const { return slots_; }
 

@@ -125,7 +125,11 @@ void EditorPages::keepTabInPageInView() {
 // ---------------------------------------------------------------------------------------------------
 // EditorView
 
+// A box that is not made yet is read as it will be made (its layout row's text, no item chosen), without
+// making it: reading every box (the factory marks, the graph) must not build pages nobody has asked for
+// yet while the window starts.
 std::string EditorPages::fieldText(int index) {
+    if (const ControlSpec* row = controls_.notMadeYet(Role::Field, index)) return std::string(row->text);
     HWND box = controls_.control(Role::Field, index);
     return box ? textOf(box) : std::string();
 }
@@ -135,9 +139,15 @@ void EditorPages::setFieldText(int index, std::string_view text) {
 }
 
 int EditorPages::listPosition(int list) {
-    HWND box = controls_.control(Role::List, list);
-    if (!box) return -1;
+    const ControlSpec* notMade = controls_.notMadeYet(Role::List, list);
+    HWND box = notMade ? nullptr : controls_.control(Role::List, list);
+    if (!box && !notMade) return -1;
     const auto& items = kLists.at(static_cast<std::size_t>(list)).items;
+    if (notMade) {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i] == notMade->text) return static_cast<int>(i);
+        return -1;
+    }
     const auto selected = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
     const bool inList = selected >= 0 && static_cast<std::size_t>(selected) < items.size();
     // A choice being notified: the selection, whatever the edit part shows yet.
@@ -163,11 +173,13 @@ void EditorPages::setListPosition(int list, int position) {
 std::string EditorPages::listText(int list) {
     const int position = listPosition(list);
     if (position >= 0) return std::string(kLists.at(static_cast<std::size_t>(list)).items[static_cast<std::size_t>(position)]);
+    if (const ControlSpec* row = controls_.notMadeYet(Role::List, list)) return std::string(row->text);
     HWND box = controls_.control(Role::List, list);
     return box ? textOf(box) : std::string();
 }
 
 std::string EditorPages::tyreText(int box) {
+    if (const ControlSpec* row = controls_.notMadeYet(Role::Tyre, box)) return std::string(row->text);
     HWND h = controls_.control(Role::Tyre, box);
     return h ? textOf(h) : std::string();
 }

@@ -29,7 +29,7 @@ void FactoryMarksView::refresh(EditorView& view, const ShownBoxes::ListText& lis
     if (changed) shown_.read(view, listText, *changed);
     else shown_.readAll(view, listText);
     const NumberFormat fmt = state_.format();
-    const FactoryMarks marks = factoryMarks(state_.car.CARindex, shown_.texts(), fmt);
+    FactoryMarks marks = factoryMarks(state_.car.CARindex, shown_.texts(), fmt);
 
     std::unordered_set<HWND> bad;
     for (int field = 0; field < kFieldCount; ++field) {
@@ -37,8 +37,13 @@ void FactoryMarksView::refresh(EditorView& view, const ShownBoxes::ListText& lis
         const std::optional<BoxRef> box = boxOfField(field);
         if (!box) continue;
         const Role role = box->kind == BoxKind::Text ? Role::Field : box->kind == BoxKind::List ? Role::List : Role::Tyre;
-        const Slot* slot = controls_.slotOf(controls_.control(role, box->index));
-        if (!slot) continue;
+        // A box not made yet is made with its row's tip and painted with the marks as they stand then: it
+        // counts as unmarked until it is made (reading it made nothing, see EditorPages).
+        const Slot* slot = controls_.slotOf(controls_.built(role, box->index));
+        if (!slot) {
+            marks[f].reset();
+            continue;
+        }
 
         // Only the boxes this car shows are marked; a list counts once its typed text is no item.
         const HWND painted = box->kind == BoxKind::List ? editOf(slot->hwnd) : slot->hwnd;
@@ -53,7 +58,7 @@ void FactoryMarksView::refresh(EditorView& view, const ShownBoxes::ListText& lis
         const bool differs = marks[f] && marks[f]->differs;
         const bool differed = marks_[f] && marks_[f]->differs;
         if (differs != differed) {
-            if (HWND name = controls_.control(Role::NameLabel, field)) InvalidateRect(name, nullptr, TRUE);
+            if (HWND name = controls_.built(Role::NameLabel, field)) InvalidateRect(name, nullptr, TRUE);
         }
         updateTooltipText(tooltip, slot->hwnd, fieldTooltip(slot->row->tooltip, marks[f], isBad));
     }
