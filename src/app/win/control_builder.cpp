@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "app/win/window_frame.h"
 #include "cardata/fields.h"
@@ -96,33 +95,18 @@ bool insidePage(const ControlSpec& row) {
 }
 
 int pageHolding(const ControlSpec& row) {
-    // Worked out once per row of the layout: the pages' building asks for every row at each slice.
-    static const std::vector<int> pages = [] {
+    Host host = row.host;
+    // Containers come earlier in the layout than what they hold, so this ends.
+    for (int depth = 0; depth < 4; ++depth) {
+        if (host.role == Role::Page) return host.index;
+        if (host.role == Role::Form) return -1;
         const auto layout = mainWindowLayout();
-        std::vector<int> found;
-        for (const ControlSpec& r : layout) {
-            Host host = r.host;
-            int page = -1;
-            // Containers come earlier in the layout than what they hold, so this ends.
-            for (int depth = 0; depth < 4; ++depth) {
-                if (host.role == Role::Page) {
-                    page = host.index;
-                    break;
-                }
-                if (host.role == Role::Form) break;
-                const auto it = std::find_if(layout.begin(), layout.end(), [&](const ControlSpec& c) {
-                    return c.role == host.role && c.index == host.index;
-                });
-                if (it == layout.end()) break;
-                host = it->host;
-            }
-            found.push_back(page);
-        }
-        return found;
-    }();
-    const auto layout = mainWindowLayout();
-    if (&row < layout.data() || &row >= layout.data() + layout.size()) return -1;
-    return pages[static_cast<std::size_t>(&row - layout.data())];
+        const auto it = std::find_if(layout.begin(), layout.end(),
+                                     [&](const ControlSpec& r) { return r.role == host.role && r.index == host.index; });
+        if (it == layout.end()) return -1;
+        host = it->host;
+    }
+    return -1;
 }
 
 RECT Scale::pixels(const TwipRect& r) const {
