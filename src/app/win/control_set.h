@@ -12,6 +12,7 @@
 #include <string>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/win/layout.h"
@@ -50,7 +51,8 @@ public:
     // The page is made up to (not including) layout row `next`; `whole` once no row of it is left. While a
     // page is being made (`making`), asking for one of its controls makes nothing more of it.
     void madeUpTo(int page, std::size_t next, bool whole);
-    void making(int page) { making_ = page; }
+    // Returns the page that was being made before (a page made whole while another is in the making).
+    int making(int page) { return std::exchange(making_, page); }
     bool whole(int page) const;
     // Makes the rest of the page now, unless it is whole or being made.
     void makeWhole(int page);

@@ -149,7 +149,7 @@ bool MainWindow::createControls(int page, bool slice) {
     const double started = slice ? nowMs() : 0.0;
     bool made = true;
     std::size_t i = page < 0 ? 0 : controls_.resumeAt(page);
-    controls_.making(page);
+    const int makingBefore = controls_.making(page);
     for (; i < layout.size(); ++i) {
         const ControlSpec& row = layout[i];
         if (pageHolding(row) != page) continue;
@@ -171,7 +171,7 @@ bool MainWindow::createControls(int page, bool slice) {
         if (!row.tooltip.empty() || row.role == Role::Field || row.role == Role::List || row.role == Role::Tyre)
             addTooltip(h, row.tooltip);
     }
-    controls_.making(-1);
+    controls_.making(makingBefore);
     if (page >= 0) controls_.madeUpTo(page, i, i == layout.size());
     giveAccessibleTexts(firstSlot);
     return made;
