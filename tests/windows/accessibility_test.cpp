@@ -18,6 +18,7 @@
 #include "app/win/main_window.h"
 #include "cardata/editor_state.h"
 #include "presets/preset_file.h"
+#include "screen_reader.h"
 #include "shipped_program.h"
 #include "standin/game_facts.h"
 #include "standin_process.h"
@@ -28,6 +29,7 @@
 namespace morvaine {
 namespace {
 
+using testing::ScreenReader;
 using testing::ShippedProgram;
 using testing::StandinProcess;
 using win::Role;
@@ -35,39 +37,6 @@ using win::Role;
 constexpr DWORD kFindsTheCarWithinMs = 10000;
 using testing::kEnginePage;
 using testing::kWheelsPage;
-
-// COM for this thread, as a screen reader has it.
-class ScreenReader {
-public:
-    ScreenReader() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ScreenReader() { CoUninitialize(); }
-    ScreenReader(const ScreenReader&) = delete;
-    ScreenReader& operator=(const ScreenReader&) = delete;
-
-    static std::string name(HWND control) { return read(control, &IAccessible::get_accName); }
-    static std::string description(HWND control) { return read(control, &IAccessible::get_accDescription); }
-
-private:
-    static std::string read(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
-        IAccessible* object = nullptr;
-        if (FAILED(AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible),
-                                              reinterpret_cast<void**>(&object))) ||
-            !object)
-            return "<no object>";
-        VARIANT self;
-        VariantInit(&self);
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        BSTR text = nullptr;
-        const HRESULT result = (object->*get)(self, &text);
-        object->Release();
-        if (result != S_OK || !text) return "<none>";
-        char narrow[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
-        SysFreeString(text);
-        return narrow;
-    }
-};
 
 std::string classOf(HWND h) {
     char name[64] = {};

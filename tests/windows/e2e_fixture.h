@@ -26,6 +26,7 @@
 #include "cardata/editor_state.h"
 #include "cardata/fields.h"
 #include "game/car_catalogue.h"
+#include "history/history.h"
 #include "platform/win32_dialogs.h"
 #include "platform/win32_process.h"
 #include "hooked_process_port.h"
@@ -297,6 +298,26 @@ protected:
                     facts::kCarTypeRecordSize);
         }
         return all;
+    }
+};
+
+// The same with a history in a temporary folder, every entry one second after the one before:
+// 14:03:01, 14:03:02, ...
+class EndToEndWithHistory : public EndToEnd {
+protected:
+    DiskFilesUnderLock historyFiles;
+    TemporaryFolder historyFolder;
+    int seconds = 0;
+    History history{historyFiles, historyFolder.path(), dialogs, [this] {
+                        char time[32];
+                        std::snprintf(time, sizeof time, "2024-05-01 14:03:%02d", ++seconds);
+                        return std::string(time);
+                    }};
+
+    void SetUp() override {
+        EndToEnd::SetUp();
+        state.history = &history;
+        window.setHistory(&history);
     }
 };
 

@@ -22,22 +22,8 @@ using testing::kPresetsPage;
 using testing::kWeight;
 using win::Role;
 
-class E2EHistoryChoice : public testing::EndToEnd {
+class E2EHistoryChoice : public testing::EndToEndWithHistory {
 protected:
-    DiskFilesUnderLock historyFiles;
-    testing::TemporaryFolder historyFolder;
-    int seconds = 0;
-    History history{historyFiles, historyFolder.path(), dialogs, [this] {
-                        char time[32];
-                        std::snprintf(time, sizeof time, "2024-05-01 14:03:%02d", ++seconds);
-                        return std::string(time);
-                    }};
-
-    void SetUp() override {
-        EndToEnd::SetUp();
-        state.history = &history;
-        window.setHistory(&history);
-    }
     const win::HistoryWindow& historyWindow() const { return window.historyWindow(); }
     void applyWeight(const char* weight) {
         pressPage(kChassisPage);

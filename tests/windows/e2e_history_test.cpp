@@ -49,24 +49,8 @@ std::string utf8(const wchar_t* text) {
     return s;
 }
 
-class E2EHistory : public testing::EndToEnd {
+class E2EHistory : public testing::EndToEndWithHistory {
 protected:
-    DiskFilesUnderLock historyFiles;
-    testing::TemporaryFolder historyFolder;
-    int seconds = 0;
-    // Every entry one second after the one before: 14:03:01, 14:03:02, ...
-    History history{historyFiles, historyFolder.path(), dialogs, [this] {
-                        char time[32];
-                        std::snprintf(time, sizeof time, "2024-05-01 14:03:%02d", ++seconds);
-                        return std::string(time);
-                    }};
-
-    void SetUp() override {
-        EndToEnd::SetUp();
-        state.history = &history;
-        window.setHistory(&history);
-    }
-
     // An XRG that has been applied once already: every field holds what the editor shows of it, so that an
     // Apply changes only what is typed. The factory car holds more digits than the editor shows (General
     // Power, PowerCurve, the engine position) and rim widths that do not follow their tyres (15 mm

@@ -7,7 +7,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -653,89 +652,6 @@ TEST_F(MainWindowTest, PollDrivesTheStripAndLoadsARecognisedCar) {
     EXPECT_FALSE(shown(window.DATA_frame(0)));
     EXPECT_EQ(textOf(window.control(Role::CarCode)), "");
     EXPECT_EQ(window.carLampColour(), kLampOffColour);
-}
-
-// The pages are built a slice at a time once the window is up. Whatever point that stands at, a page is
-// made whole before anything uses it: the window below builds one control per slice.
-int descendantsOf(HWND h) {
-    if (!h) return -1;
-    int count = 0;
-    EnumChildWindows(h, [](HWND, LPARAM p) -> BOOL { return ++*reinterpret_cast<int*>(p), TRUE; },
-                     reinterpret_cast<LPARAM>(&count));
-    return count;
-}
-
-// The pages' controls, counted in the fixture's window with every control asked for (which makes them all).
-std::array<int, kPageCount> pagesBuiltWhole(MainWindow& window) {
-    for (const ControlSpec& row : mainWindowLayout()) window.control(row.role, row.index);
-    std::array<int, kPageCount> whole{};
-    for (int k = 0; k < kPageCount; ++k) whole[static_cast<std::size_t>(k)] = descendantsOf(window.DATA_frame(k));
-    return whole;
-}
-
-TEST_F(MainWindowTest, APageHalfBuiltWhenTheCarLoadsIsMadeWholeBeforeItShows) {
-    const std::array<int, kPageCount> whole = pagesBuiltWhole(window);
-    ASSERT_GT(whole[0], 20);
-
-    FakeGame otherGame;
-    otherGame.windowPresent = true;
-    otherGame.loadCar("XFG");
-    otherGame.putBytes(facts::fieldAddress(facts::kXFG, 3), {12});  // Turbo off
-    otherGame.putFloat(facts::fieldAddress(facts::kXFG, 2), 1298.392f);
-    ModalDialogs otherDialogs;
-    CommandGate otherGate{otherDialogs};
-    EditorState otherState{otherGame, otherGate, NumberFormat{'.'}};
-    MainWindow sliced{otherState, files, L"Presets", otherGate};
-    sliced.setBuildSlice(0);
-    ASSERT_TRUE(sliced.create(GetModuleHandleW(nullptr), /*startTimer=*/false, /*quitOnClose=*/false));
-    for (int i = 0; i < 3; ++i) SendMessageW(sliced.hwnd(), WM_TIMER, kBuildPagesTimerId, 0);
-    const MainWindow& seen = sliced;  // finds only what is made
-    ASSERT_GT(descendantsOf(seen.DATA_frame(0)), 0);
-    ASSERT_EQ(seen.Data_txt(2), nullptr) << "the first slices made the Engine page whole already";
-
-    sliced.poll();
-    EXPECT_TRUE(otherDialogs.messages.empty());
-    EXPECT_TRUE(shown(seen.DATA_frame(0)));
-    EXPECT_EQ(descendantsOf(seen.DATA_frame(0)), whole[0]);
-    EXPECT_EQ(sliced.pages().fieldText(2), "1298.392");
-    EXPECT_EQ(textOf(seen.Data_cmb(2)), "Off");
-    // A page shown otherwise, by its button, is made whole first as well: see the next test.
-}
-
-TEST_F(MainWindowTest, PagesBuiltOneControlPerSliceComeOutAsPagesBuiltWhole) {
-    const std::array<int, kPageCount> whole = pagesBuiltWhole(window);
-
-    FakeGame otherGame;
-    ModalDialogs otherDialogs;
-    CommandGate otherGate{otherDialogs};
-    EditorState otherState{otherGame, otherGate, NumberFormat{'.'}};
-    MainWindow sliced{otherState, files, L"Presets", otherGate};
-    sliced.setBuildSlice(0);
-    ASSERT_TRUE(sliced.create(GetModuleHandleW(nullptr), /*startTimer=*/false, /*quitOnClose=*/false));
-    const MainWindow& seen = sliced;
-    // Halfway through the second page, it is shown: the rest of it is made first.
-    int ticks = 0;
-    for (; ticks < 2000 && descendantsOf(seen.DATA_frame(1)) < whole[1] / 2; ++ticks)
-        SendMessageW(sliced.hwnd(), WM_TIMER, kBuildPagesTimerId, 0);
-    ASSERT_LT(descendantsOf(seen.DATA_frame(1)), whole[1]);
-    sliced.pages().showPage(1);
-    EXPECT_EQ(descendantsOf(seen.DATA_frame(1)), whole[1]);
-    sliced.pages().FramesHIDE();
-
-    auto allWhole = [&] {
-        for (int k = 0; k < kPageCount; ++k)
-            if (descendantsOf(seen.DATA_frame(k)) != whole[static_cast<std::size_t>(k)]) return false;
-        return true;
-    };
-    for (; ticks < 2000 && !allWhole(); ++ticks) SendMessageW(sliced.hwnd(), WM_TIMER, kBuildPagesTimerId, 0);
-    EXPECT_LT(ticks, 2000);
-    for (int k = 0; k < kPageCount; ++k) {
-        EXPECT_EQ(descendantsOf(seen.DATA_frame(k)), whole[static_cast<std::size_t>(k)]) << "page " << k;
-        EXPECT_FALSE(shown(seen.DATA_frame(k))) << "page " << k;
-    }
-    // The boxes made in slices have their tips as in a window built whole.
-    EXPECT_EQ(sliced.tooltipText(seen.Data_txt(4)), window.tooltipText(window.Data_txt(4)));
-    EXPECT_FALSE(sliced.tooltipText(seen.Data_txt(4)).empty());
 }
 
 TEST_F(MainWindowTest, ATickArrivingWhileAMessageBoxIsOpenIsDropped) {

@@ -4,9 +4,6 @@
 
 #include <windows.h>
 
-#include <oleacc.h>
-
-#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "app/win/main_window.h"
+#include "screen_reader.h"
 #include "standin/game_facts.h"
 #include "support/car_data.h"
 #include "support/fake_game.h"
@@ -24,6 +22,7 @@ namespace {
 
 using morvaine::testing::FakeGame;
 using morvaine::testing::ScriptedDialogs;
+using morvaine::testing::ScreenReader;
 
 class NoFiles : public PresetFiles {
 public:
@@ -46,25 +45,6 @@ int descendantsOf(HWND h) {
     EnumChildWindows(h, [](HWND, LPARAM p) -> BOOL { return ++*reinterpret_cast<int*>(p), TRUE; },
                      reinterpret_cast<LPARAM>(&count));
     return count;
-}
-
-std::string accText(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object))) ||
-        !object)
-        return "<no object>";
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR text = nullptr;
-    const HRESULT result = (object->*get)(self, &text);
-    object->Release();
-    if (result != S_OK || !text) return "<none>";
-    char narrow[1024] = {};
-    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
-    SysFreeString(text);
-    return narrow;
 }
 
 // An editor with its own in-memory game. Its pages are built only by the ticks a test sends.
@@ -154,6 +134,61 @@ void expectSameLooks(const std::map<std::pair<int, int>, Look>& got, const std::
     }
 }
 
+// Three one-control slices into the Engine page, the XF GTi is loaded: the page is made whole before it
+// shows, with the car's values.
+TEST(StartSlices, APageHalfBuiltWhenTheCarLoadsIsMadeWholeBeforeItShows) {
+    Editor reference;
+    ASSERT_TRUE(reference.open());
+    reference.buildAll();
+    const std::vector<int> whole = reference.pageCounts();
+    ASSERT_GT(whole[0], 20);
+
+    Editor e;
+    e.game.windowPresent = true;
+    e.game.loadCar("XFG");
+    e.game.putBytes(facts::fieldAddress(facts::kXFG, 3), {12});  // Turbo off
+    e.game.putFloat(facts::fieldAddress(facts::kXFG, 2), 1298.392f);
+    ASSERT_TRUE(e.open());
+    for (int i = 0; i < 3; ++i) e.tick();
+    const MainWindow& seen = e.window;  // finds only what is made
+    ASSERT_GT(descendantsOf(seen.DATA_frame(0)), 0);
+    ASSERT_EQ(seen.Data_txt(2), nullptr) << "the first slices made the Engine page whole already";
+
+    e.window.poll();
+    EXPECT_TRUE(e.dialogs.messages.empty());
+    EXPECT_TRUE(IsWindowVisible(seen.DATA_frame(0)));
+    EXPECT_EQ(descendantsOf(seen.DATA_frame(0)), whole[0]);
+    EXPECT_EQ(e.window.pages().fieldText(2), "1298.392");
+    char turbo[16] = {};
+    GetWindowTextA(seen.Data_cmb(2), turbo, sizeof turbo);
+    EXPECT_STREQ(turbo, "Off");
+}
+
+// Halfway through the second page, it is shown: the rest of it is made first. The slices then make every
+// page as a window built whole has it, hidden, with the tips of a window built whole.
+TEST(StartSlices, PagesBuiltOneControlPerSliceComeOutAsPagesBuiltWhole) {
+    Editor reference;
+    ASSERT_TRUE(reference.open());
+    reference.buildAll();
+    const std::vector<int> whole = reference.pageCounts();
+
+    Editor e;
+    ASSERT_TRUE(e.open());
+    const MainWindow& seen = e.window;
+    int ticks = 0;
+    for (; ticks < 2000 && descendantsOf(seen.DATA_frame(1)) < whole[1] / 2; ++ticks) e.tick();
+    ASSERT_LT(descendantsOf(seen.DATA_frame(1)), whole[1]);
+    e.window.pages().showPage(1);
+    EXPECT_EQ(descendantsOf(seen.DATA_frame(1)), whole[1]);
+    e.window.pages().FramesHIDE();
+
+    for (; ticks < 2000 && !e.allWhole(whole); ++ticks) e.tick();
+    EXPECT_TRUE(e.allWhole(whole));
+    for (int k = 0; k < kPageCount; ++k) EXPECT_FALSE(IsWindowVisible(seen.DATA_frame(k))) << "page " << k;
+    EXPECT_EQ(e.window.tooltipText(seen.Data_txt(4)), reference.window.tooltipText(reference.window.Data_txt(4)));
+    EXPECT_FALSE(e.window.tooltipText(seen.Data_txt(4)).empty());
+}
+
 // A window moved to a monitor of another scale halfway through the Wheels page (its rear group made, the
 // group's boxes not yet) comes out as a window started there.
 TEST(StartSlices, AMoveToAnotherScaleHalfwayThroughAPageEndsAsAWindowStartedThere) {
@@ -180,7 +215,7 @@ TEST(StartSlices, AMoveToAnotherScaleHalfwayThroughAPageEndsAsAWindowStartedTher
 // A screen reader asks every control made so far for its name and description after every slice; the
 // window comes out as one built whole, its controls made once each, and each says what it would have said.
 TEST(StartSlices, AScreenReaderAskingAfterEverySliceChangesNothing) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ScreenReader reader;
     Editor reference;
     ASSERT_TRUE(reference.open());
     reference.buildAll();
@@ -195,8 +230,8 @@ TEST(StartSlices, AScreenReaderAskingAfterEverySliceChangesNothing) {
         sliced.tick();
         for (const ControlSpec& row : mainWindowLayout())
             if (HWND h = seen.control(row.role, row.index)) {
-                accText(h, &IAccessible::get_accName);
-                accText(h, &IAccessible::get_accDescription);
+                ScreenReader::name(h);
+                ScreenReader::description(h);
             }
     }
     EXPECT_TRUE(sliced.allWhole(whole));
@@ -206,12 +241,11 @@ TEST(StartSlices, AScreenReaderAskingAfterEverySliceChangesNothing) {
         HWND mine = seen.control(row.role, row.index);
         HWND theirs = static_cast<const MainWindow&>(reference.window).control(row.role, row.index);
         ASSERT_NE(mine, nullptr);
-        EXPECT_EQ(accText(mine, &IAccessible::get_accName), accText(theirs, &IAccessible::get_accName))
+        EXPECT_EQ(ScreenReader::name(mine), ScreenReader::name(theirs))
             << "role " << static_cast<int>(row.role) << " index " << row.index;
-        EXPECT_EQ(accText(mine, &IAccessible::get_accDescription), accText(theirs, &IAccessible::get_accDescription))
+        EXPECT_EQ(ScreenReader::description(mine), ScreenReader::description(theirs))
             << "role " << static_cast<int>(row.role) << " index " << row.index;
     }
-    CoUninitialize();
 }
 
 // The order Tab walks a page (the window order of its controls) is the same for a page built in slices.
