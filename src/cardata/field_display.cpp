@@ -107,6 +107,16 @@ std::string fieldDisplayText(const FieldValues& raw, int field, NumberFormat fmt
     return shownText(texts, field);
 }
 
+std::optional<int> fieldNotLoaded(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt) {
+    static const FieldValues base = showableBase();
+    for (int i = 0; i < fieldCountOf(carIndex); ++i) {
+        FieldValues alone = base;
+        alone[static_cast<std::size_t>(i)] = raw[static_cast<std::size_t>(i)];
+        if (roundTrip(alone, carIndex, fmt).failure != RoundTripFailure::None) return i;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<std::uint8_t>> storedBytes(const Value& value, StoredType type, NumberFormat fmt) {
     try {
         if (type == StoredType::Byte) return std::vector<std::uint8_t>{toByte(value, fmt)};

@@ -20,6 +20,10 @@ namespace morvaine {
 // it. A value its box cannot show (a list byte beyond the items) is given in its own text form.
 std::string fieldDisplayText(const FieldValues& raw, int field, NumberFormat fmt);
 
+// The first of the car's fields whose raw value a load could not take through the editor on its own (the
+// box cannot show it, or shows it as nothing its field stores), or nothing when each can.
+std::optional<int> fieldNotLoaded(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt);
+
 // The bytes WriteANY would store for the value in a field of this type (Byte: one byte, Single: a 32-bit
 // float, little-endian); nothing when the value does not convert.
 std::optional<std::vector<std::uint8_t>> storedBytes(const Value& value, StoredType type, NumberFormat fmt);

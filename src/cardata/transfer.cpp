@@ -514,7 +514,11 @@ RoundTripFailure checkRoundTrip(const FieldValues& raw, std::int16_t carIndex, N
 RoundTrip roundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt) {
     EditorTexts texts;
     if (!showAll(raw, texts, fmt)) return {RoundTripFailure::NotShown, {}};
-    TakenValues taken = takeValues(texts, raw, fieldCountOf(carIndex), fmt);
+    return takeTexts(texts, raw, carIndex, fmt);
+}
+
+RoundTrip takeTexts(EditorView& texts, const FieldValues& previous, std::int16_t carIndex, NumberFormat fmt) {
+    TakenValues taken = takeValues(texts, previous, fieldCountOf(carIndex), fmt);
     if (taken.failed) return {RoundTripFailure::NotStored, {}};
     return {RoundTripFailure::None, std::move(taken.values)};
 }

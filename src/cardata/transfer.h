@@ -63,5 +63,8 @@ struct RoundTrip {
     FieldValues values{};
 };
 RoundTrip roundTrip(const FieldValues& raw, std::int16_t carIndex, NumberFormat fmt);
+// The second half alone: the values an Apply would take from these box texts, `previous` standing for what
+// the editor last loaded (the slots of fields the car does not have, a NaN a box still spells).
+RoundTrip takeTexts(EditorView& texts, const FieldValues& previous, std::int16_t carIndex, NumberFormat fmt);
 
 }  // namespace morvaine

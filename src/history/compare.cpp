@@ -149,6 +149,11 @@ Comparison compareWithPreset(EditorState& s, PresetFiles& files, const FilePath&
     return compareLoaded(s, *reading.values);
 }
 
+Comparison compareWithValues(EditorState& s, const FieldValues& raw) {
+    if (auto problem = gameProblem(s)) return std::move(*problem);
+    return compareLoaded(s, raw);
+}
+
 Comparison compareWithEntry(EditorState& s, const HistoryEntry& entry) {
     if (auto problem = gameProblem(s)) return std::move(*problem);
     const std::string_view loaded = kCatalogue[static_cast<std::size_t>(s.car.CARindex)].code;

@@ -52,5 +52,7 @@ struct Comparison {
 Comparison compareWithFactory(EditorState& s);
 Comparison compareWithPreset(EditorState& s, PresetFiles& files, const FilePath& path);
 Comparison compareWithEntry(EditorState& s, const HistoryEntry& entry);
+// Raw values for the loaded car taken as a preset's are (a setup read from text).
+Comparison compareWithValues(EditorState& s, const FieldValues& raw);
 
 }  // namespace morvaine

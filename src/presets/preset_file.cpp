@@ -135,16 +135,21 @@ std::string presetLineInUserForm(std::string line, NumberFormat fmt) {
 }
 
 std::string formatPreset(const EditorState& s, const std::string& comment) {
+    return formatPresetValues(s.car.CARname, s.car.CARindex, s.fields.DataValue, s.format(), comment);
+}
+
+std::string formatPresetValues(std::string_view carName, std::int16_t carIndex, const FieldValues& values,
+                               NumberFormat fmt, std::string_view comment) {
     std::string out;
     auto writeLine = [&out](std::string_view text) {
         out.append(text);
         out.append(kLineEnd);
     };
     writeLine(kPresetHeader);
-    writeLine(s.car.CARname);
-    writeLine(formatInteger(s.car.CARindex));
+    writeLine(carName);
+    writeLine(formatInteger(carIndex));
     writeLine("");
-    for (int i = 0; i < valueLineCount(s.car.CARindex); ++i) writeLine(toText(s.fields.DataValue[i], s.format()));
+    for (int i = 0; i < valueLineCount(carIndex); ++i) writeLine(toText(values[static_cast<std::size_t>(i)], fmt));
     if (!comment.empty()) writeLine(comment);
     return out;
 }
@@ -169,39 +174,45 @@ void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const File
     ApplyChanges(s, view);
 }
 
-PresetReading readPreset(const EditorState& s, PresetFiles& files, const FilePath& path) {
+PresetText readPresetText(const EditorState& s, std::string_view content) {
     const NumberFormat fmt = s.format();
     // The preset is read whole into a copy of the slots, so that no failure leaves half of it anywhere.
-    PresetReading reading;
+    PresetText read;
     FieldValues preset = s.fields.DataValue;
     try {
-        const std::optional<std::string> content = files.readFile(path);
-        if (!content || content->size() > kPresetMaxFileSize || content->find('\0') != std::string::npos)
-            throw NotAPreset{};
-
-        LineReader lines(*content);
+        if (content.size() > kPresetMaxFileSize || content.find('\0') != std::string_view::npos) throw NotAPreset{};
+        LineReader lines(content);
         lines.required();  // the header: any text will do
-        const std::string carName = lines.required();
-        const std::int16_t carIndex = toInt16(Value(presetLineInUserForm(lines.required(), fmt)), fmt);
-        if (carIndex != s.car.CARindex) {
-            reading.failure = "Could not load this preset. Select the " + carName + ", and try again.";
-            reading.failureTitle = kWrongCarTitle;
-            return reading;
-        }
+        read.carName = lines.required();
+        read.carIndex = toInt16(Value(presetLineInUserForm(lines.required(), fmt)), fmt);
+        if (read.carIndex != s.car.CARindex) return read;
         lines.required();  // the empty separator line
         for (int i = 0; i < valueLineCount(s.car.CARindex); ++i)
             preset[static_cast<std::size_t>(i)] = Value(presetLineInUserForm(lines.required(), fmt));
-        reading.comment = lines.next();
+        read.comment = lines.next();
     } catch (const NotAPreset&) {
-        reading.failure = kLoadFailed;
-        reading.failureTitle = kProgramTitle;
-        return reading;
+        return {};
     } catch (const ConversionError&) {
+        return {};
+    }
+    read.values = std::move(preset);
+    return read;
+}
+
+PresetReading readPreset(const EditorState& s, PresetFiles& files, const FilePath& path) {
+    PresetReading reading;
+    const std::optional<std::string> content = files.readFile(path);
+    PresetText read = content ? readPresetText(s, *content) : PresetText{};
+    if (read.carIndex && !read.values) {
+        reading.failure = "Could not load this preset. Select the " + read.carName + ", and try again.";
+        reading.failureTitle = kWrongCarTitle;
+    } else if (!read.values) {
         reading.failure = kLoadFailed;
         reading.failureTitle = kProgramTitle;
-        return reading;
+    } else {
+        reading.values = std::move(read.values);
+        reading.comment = std::move(read.comment);
     }
-    reading.values = std::move(preset);
     return reading;
 }
 

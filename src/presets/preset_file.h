@@ -55,8 +55,10 @@ private:
     TemporarySuffixes suffixes_;
 };
 
-// The whole file for the current car, as PresetSAVE writes it.
+// The whole file for the current car, as PresetSAVE writes it; and for any values of a car.
 std::string formatPreset(const EditorState& s, const std::string& comment);
+std::string formatPresetValues(std::string_view carName, std::int16_t carIndex, const FieldValues& values,
+                               NumberFormat fmt, std::string_view comment);
 
 // Both name their write command after the file ("Save race.mrv", "Load race.mrv") in the history.
 void PresetSAVE(EditorState& s, EditorView& view, PresetFiles& files, const FilePath& presetsFolder);
@@ -74,6 +76,16 @@ struct PresetReading {
     std::string failureTitle;  // its title
 };
 PresetReading readPreset(const EditorState& s, PresetFiles& files, const FilePath& path);
+
+// A preset's text read for the loaded car: its car as lines 2 and 3 give it (nothing when the text is no
+// preset), and its values and comment only when it is the loaded car's.
+struct PresetText {
+    std::optional<std::int16_t> carIndex;
+    std::string carName;
+    std::optional<FieldValues> values;
+    std::optional<std::string> comment;
+};
+PresetText readPresetText(const EditorState& s, std::string_view content);
 
 // The load's message for values that would not come back from the editor in their stored form ("" for
 // None): "Error: DataIN.Format" or "Error: LFSapi.WriteANY".
