@@ -119,8 +119,9 @@ std::string boxText(std::string_view typed, std::string_view fieldName, NumberFo
     return presetLineInUserForm(std::string(value), fmt);
 }
 
-// What an Apply keeps for the loaded car besides the boxes: the slots of the fields the car does not have,
-// and a NaN or an infinity wherever a box spells one (as a preset's line of it would).
+// What an Apply keeps for the loaded car besides the boxes, as a preset of the editor's values would hold
+// it: the slots of the fields the car does not have, a rim width beside a tyre width that is no number,
+// and a NaN or an infinity wherever a box spells one.
 FieldValues previousFor(const EditorState& s, const EditorTexts& texts, NumberFormat fmt) {
     FieldValues previous = s.fields.DataValue;
     const std::string spelled[] = {formatSingle(std::numeric_limits<float>::quiet_NaN(), fmt),
@@ -128,11 +129,12 @@ FieldValues previousFor(const EditorState& s, const EditorTexts& texts, NumberFo
                                    formatSingle(-std::numeric_limits<float>::infinity(), fmt)};
     EditorTexts copy = texts;
     for (int i = 0; i < fieldCountOf(s.car.CARindex); ++i) {
+        Value& slot = previous[static_cast<std::size_t>(i)];
+        slot = Value(toText(slot, fmt));
         const std::optional<BoxRef> box = boxOfField(i);
         if (!box || box->kind == BoxKind::List) continue;
         const std::string text = box->kind == BoxKind::Text ? copy.fieldText(box->index) : copy.tyreText(box->index);
-        if (std::find(std::begin(spelled), std::end(spelled), text) != std::end(spelled))
-            previous[static_cast<std::size_t>(i)] = Value(text);
+        if (std::find(std::begin(spelled), std::end(spelled), text) != std::end(spelled)) slot = Value(text);
     }
     return previous;
 }
@@ -188,8 +190,10 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
             const ListInfo& list = kLists[static_cast<std::size_t>(box.index)];
             const auto item = std::find_if(list.items.begin(), list.items.end(),
                                            [&](std::string_view it) { return sameIgnoringCase(it, value); });
-            if (item == list.items.end()) return lineNotRead(number, notAValue);
-            texts.setListPosition(box.index, static_cast<int>(item - list.items.begin()));
+            // A list that shows nothing (its byte lies just below its items) keeps the game's value, as in
+            // the editor.
+            if (item == list.items.end() && !value.empty()) return lineNotRead(number, notAValue);
+            texts.setListPosition(box.index, item == list.items.end() ? -1 : static_cast<int>(item - list.items.begin()));
             continue;
         }
         const std::string text = boxText(typed, fieldName, fmt);
