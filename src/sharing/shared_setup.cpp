@@ -17,6 +17,11 @@
 
 namespace morvaine {
 
+SetupReading::SetupReading() = default;
+SetupReading::~SetupReading() = default;
+SetupReading::SetupReading(SetupReading&&) noexcept = default;
+SetupReading& SetupReading::operator=(SetupReading&&) noexcept = default;
+
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -69,8 +74,11 @@ std::string nameKey(std::string_view name) {
 }
 
 std::string quoted(std::string_view text) {
-    if (text.size() <= kQuotedLength) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(text.substr(0, kQuotedLength)) + "...\"";
+    std::string out = "\"";
+    out.append(text.substr(0, kQuotedLength));
+    if (text.size() > kQuotedLength) out.append("...");
+    out.append("\"");
+    return out;
 }
 
 // Lines ended by CR LF, LF or CR alone, as chats and editors leave them.

@@ -59,6 +59,11 @@ struct SetupReading {
     std::optional<std::string> comment;
     std::string failure;
     std::string failureTitle;
+    // Made and unmade in one place: thirty values inlined at every return would cost the program's size.
+    SetupReading();
+    ~SetupReading();
+    SetupReading(SetupReading&&) noexcept;
+    SetupReading& operator=(SetupReading&&) noexcept;
 };
 SetupReading readSharedSetup(const EditorState& s, std::string_view text, std::string_view from);
 
@@ -95,6 +100,8 @@ bool copySetup(EditorState& s, EditorView& view, bool editsWait, ClipboardPort& 
 // Paste setup's text: the clipboard's setup, or nothing after its reason was told.
 std::optional<std::string> pastedText(EditorState& s, ClipboardPort& clipboard);
 inline constexpr std::string_view kFromClipboard = "The clipboard";
+// The write command of a pasted or dropped setup's load, and its history entry's name for the clipboard.
+inline constexpr std::string_view kPasteCommand = "Paste";
 
 // The text as a preset file of the loaded car, for "Save as preset...": nothing (and the reading's message
 // in `reading`) when it cannot be read.

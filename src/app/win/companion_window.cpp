@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/win/control_builder.h"
+#include "app/win/dropped_files.h"
 #include "platform/text_conversion.h"
 #include "app/win/window_frame.h"
 
@@ -189,6 +190,7 @@ bool CompanionWindow::open(const CompanionLook& look, const Frame& frame) {
     }
     useFont(makeGuiFont(dpi_));
     layout();
+    if (onFilesDropped) DragAcceptFiles(hwnd_, TRUE);
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     SetFocus(list_);
@@ -258,6 +260,11 @@ LRESULT CompanionWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    case WM_DROPFILES: {
+        std::vector<FilePath> files = droppedFiles(reinterpret_cast<HDROP>(wParam));
+        if (onFilesDropped) onFilesDropped(std::move(files));
+        return 0;
+    }
     case WM_CLOSE: close(); return 0;
     default: break;
     }
@@ -324,15 +331,36 @@ void CompanionWindow::layout() {
     MoveWindow(list_, margin, listTop, width, listHeight, TRUE);
     MoveWindow(note_, margin, listTop, width, listHeight, TRUE);
 
-    // The buttons in a row at the bottom right, the last one in the corner.
-    int left = client.right - margin - static_cast<int>(buttons_.size()) * buttonWidth -
-               static_cast<int>(buttons_.size() > 0 ? buttons_.size() - 1 : 0) * gap;
-    if (check_) MoveWindow(check_, margin, buttonsTop, std::max(0, left - gap - margin), buttonHeight, TRUE);
+    // The buttons in a row at the bottom right, the last one in the corner; a caption longer than the
+    // standard button widens its own.
+    std::vector<int> widths;
+    int left = client.right - margin;
     for (HWND b : buttons_) {
-        MoveWindow(b, left, buttonsTop, buttonWidth, buttonHeight, TRUE);
-        left += buttonWidth + gap;
+        widths.push_back(std::max(buttonWidth, captionWidth(b) + 2 * margin));
+        left -= widths.back() + gap;
+    }
+    left += buttons_.empty() ? 0 : gap;
+    if (check_) MoveWindow(check_, margin, buttonsTop, std::max(0, left - gap - margin), buttonHeight, TRUE);
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        MoveWindow(buttons_[i], left, buttonsTop, widths[i], buttonHeight, TRUE);
+        left += widths[i] + gap;
     }
     fitColumns();
+}
+
+int CompanionWindow::captionWidth(HWND control) const {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    HDC dc = GetDC(control);
+    if (!dc) return 0;
+    SIZE size{};
+    {
+        SelectedObject font(dc, font_ ? font_.get() : GetStockObject(DEFAULT_GUI_FONT));
+        GetTextExtentPoint32W(dc, text.c_str(), length, &size);
+    }
+    ReleaseDC(control, dc);
+    return size.cx;
 }
 
 // Wine measures a column's title a few pixels short, so the title's own width, with the header's margins,

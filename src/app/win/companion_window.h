@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 
 #include "app/win/gdi_handles.h"
 #include "app/win/window_base.h"
+#include "base/file_path.h"
 
 namespace morvaine::win {
 
@@ -55,6 +57,9 @@ public:
     HWND check() const { return check_; }
     // The buttons in their order, or nullptr.
     HWND button(std::size_t index) const { return index < buttons_.size() ? buttons_[index] : nullptr; }
+
+    // Files dropped on the window; a window without it takes no drops.
+    std::function<void(std::vector<FilePath>)> onFilesDropped;
 
     // The dialog keys for this window; true when the message was one and has been handled.
     bool preTranslate(MSG& msg);
@@ -117,6 +122,8 @@ private:
     void pressDefault();
     int px(int twips) const { return MulDiv(twips, dpi_, 1440); }
     int columnTitleWidth(int column) const;
+    // The width of a control's caption in the window's font.
+    int captionWidth(HWND control) const;
 
     HWND list_ = nullptr;
     HWND line_ = nullptr;

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "presets/preset_file.h"
+#include "sharing/shared_setup.h"
 
 namespace morvaine::win {
 
 namespace {
 
 constexpr auto kColumns = std::to_array<std::string_view>({"Field", "Game", "<source>"});
-constexpr auto kButtons = std::to_array<std::string_view>({"Load", "Close"});
+constexpr auto kButtons = std::to_array<std::string_view>({"Save as preset...", "Load", "Close"});
 constexpr int kSourceColumn = 2;
 // In the list's place when there is no row to show.
 constexpr std::string_view kNothingDiffers = "No field differs";
@@ -23,6 +24,7 @@ std::string sourceName(const CompareSource& source) {
     case CompareSource::Kind::Preset: return fileNameText(source.path);
     case CompareSource::Kind::Factory: return std::string(kFactorySourceName);
     case CompareSource::Kind::Entry: return source.entry.time + " " + source.entry.command;
+    case CompareSource::Kind::Shared: return source.from == kFromClipboard ? std::string(kPastedSourceName) : source.from;
     }
     return {};
 }
@@ -46,13 +48,15 @@ bool CompareWindow::show(const CompanionLook& look, CompareSource source, const 
 
 void CompareWindow::update(const Comparison& comparison) {
     if (!isOpen()) return;
-    setLine(comparisonHeader(comparison));
+    setLine(comparison.done() && !source_.note.empty() ? comparisonHeader(comparison) + ". " + source_.note
+                                                       : comparisonHeader(comparison));
     std::vector<std::vector<std::string>> rows;
     for (const ComparisonRow& row : comparison.rows)
         rows.push_back({std::string(row.name), row.gameText, row.sourceText});
     setRows(rows, !rows.empty() ? std::string_view() : comparison.done() ? kNothingDiffers : kNothingCompared);
     // A load that would change nothing is nothing to offer.
     enableButton(Load, comparison.done() && !comparison.rows.empty());
+    enableButton(SaveAsPreset, comparison.done() && source_.kind == CompareSource::Kind::Shared);
 }
 
 void CompareWindow::onButton(std::size_t index) {
@@ -63,6 +67,7 @@ void CompareWindow::onButton(std::size_t index) {
     // A copy: the load may compare again, or the user may close the window while its message is open.
     const CompareSource source = source_;
     if (index == Load && onLoad) onLoad(source);
+    if (index == SaveAsPreset && onSaveAsPreset) onSaveAsPreset(source);
 }
 
 }  // namespace morvaine::win

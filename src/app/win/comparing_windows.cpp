@@ -1,10 +1,12 @@
 #include "app/win/comparing_windows.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "factory/factory_values.h"
 #include "game/car_catalogue.h"
+#include "sharing/shared_setup.h"
 
 namespace morvaine::win {
 
@@ -14,16 +16,24 @@ void ComparingWindows::comparePresetClicked() {
     setup.initialFolder = host_.presetsFolder;
     const std::optional<FilePath> chosen = host_.state.dialogs().choosePresetFile(FileDialogMode::Open, setup);
     if (!chosen) return;
-    showComparison({CompareSource::Kind::Preset, *chosen, {}});
+    CompareSource source;
+    source.kind = CompareSource::Kind::Preset;
+    source.path = *chosen;
+    showComparison(std::move(source));
 }
 
 void ComparingWindows::compareFactoryClicked() {
-    showComparison({CompareSource::Kind::Factory, {}, {}});
+    showComparison(CompareSource{});  // the factory values
 }
 
 void ComparingWindows::historyClicked() {
     historyWindow_.onCompare = [this](const HistoryEntry& entry) {
-        command([&] { showComparison({CompareSource::Kind::Entry, {}, entry}); });
+        command([&] {
+            CompareSource source;
+            source.kind = CompareSource::Kind::Entry;
+            source.entry = entry;
+            showComparison(std::move(source));
+        });
     };
     historyWindow_.onRestore = [this](const HistoryEntry& entry) {
         command([&] { restoreEntry(host_.state, host_.view, entry); });
@@ -40,14 +50,25 @@ void ComparingWindows::historyClicked() {
     historyWindow_.show(host_.look(), historyContent());
 }
 
+void ComparingWindows::compareShared(std::string text, std::string from, std::string note) {
+    CompareSource source;
+    source.kind = CompareSource::Kind::Shared;
+    source.text = std::move(text);
+    source.from = std::move(from);
+    source.note = std::move(note);
+    showComparison(std::move(source));
+}
+
 // A source that cannot be compared gets the message its load would give, and no window.
 void ComparingWindows::showComparison(CompareSource source) {
     const Comparison comparison = compareWith(source);
     if (!comparison.done()) {
-        host_.state.dialogs().message(comparison.problem, comparison.problemTitle);
+        const std::string note = source.note.empty() ? std::string() : "\n\n" + source.note;
+        host_.state.dialogs().message(comparison.problem + note, comparison.problemTitle);
         return;
     }
     compare_.onLoad = [this](const CompareSource& loaded) { command([&] { loadSource(loaded); }); };
+    compare_.onSaveAsPreset = [this](const CompareSource& kept) { command([&] { saveAsPreset(kept); }); };
     compare_.show(host_.look(), std::move(source), comparison);
 }
 
@@ -56,6 +77,7 @@ Comparison ComparingWindows::compareWith(const CompareSource& source) {
     case CompareSource::Kind::Preset: return compareWithPreset(host_.state, host_.files, source.path);
     case CompareSource::Kind::Factory: return compareWithFactory(host_.state);
     case CompareSource::Kind::Entry: return compareWithEntry(host_.state, source.entry);
+    case CompareSource::Kind::Shared: return compareWithShared(host_.state, source.text, source.from);
     }
     return {};
 }
@@ -73,7 +95,44 @@ void ComparingWindows::loadSource(const CompareSource& source) {
     case CompareSource::Kind::Preset: loadPresetFile(host_.state, host_.view, host_.files, source.path); break;
     case CompareSource::Kind::Factory: morvaine::DefCar_btn_Click(host_.state, host_.view); break;
     case CompareSource::Kind::Entry: restoreEntry(host_.state, host_.view, source.entry); break;
+    case CompareSource::Kind::Shared:
+        // Typed edits are the user's too: a pasted setup is no reason to lose them unasked.
+        if (host_.editsWait && host_.editsWait()) {
+            host_.state.dialogs().message("The setup was not loaded: edits wait for Apply. Apply them first, or "
+                                          "press a page button to take the game's values again.");
+            break;
+        }
+        loadSharedSetup(host_.state, host_.view, source.text, source.from, kPasteCommand,
+                        source.from == kFromClipboard ? std::string(kPasteCommand)
+                                                      : std::string(kPasteCommand) + " " + source.from);
+        break;
     }
+}
+
+// "Save as preset...": the setup as a preset file of the loaded car, in a file the user chooses (the
+// Presets folder offered, the dropped file's name when it was one), without loading it.
+void ComparingWindows::saveAsPreset(const CompareSource& source) {
+    SetupReading reading;
+    const std::optional<std::string> preset = sharedSetupAsPreset(host_.state, source.text, source.from, reading);
+    if (!preset) {
+        host_.state.dialogs().message(reading.failure, reading.failureTitle);
+        return;
+    }
+    FileDialogSetup setup;
+    setup.initialFolder = host_.presetsFolder;
+    const std::string& name = source.from;
+    const bool plainName = std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+    if (name != kFromClipboard && plainName && name.size() > 4 && name.compare(name.size() - 4, 4, ".mrv") == 0)
+        setup.fileName = name;
+    const std::optional<FilePath> chosen = host_.state.dialogs().choosePresetFile(FileDialogMode::Save, setup);
+    if (!chosen) return;
+    bool saved = false;
+    try {
+        saved = host_.files.writeFile(*chosen, *preset);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved) host_.state.dialogs().message("The setup was not saved: " + fileNameText(*chosen) + " could not be written.");
 }
 
 HistoryWindow::Content ComparingWindows::historyContent() {

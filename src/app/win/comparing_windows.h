@@ -1,6 +1,7 @@
-// The Compare and History windows and the Presets page's buttons that open them ("Compare...", "Compare with
-// factory", "History..."): what loading a preset, the factory values or a history entry would change in the
-// game, the loaded car's history, and the loads and restores they offer, each a command through the gate.
+// The Compare and History windows and the buttons that open them ("Compare...", "History...", "Compare with
+// factory"): what loading a preset, the factory values, a history entry or a pasted or dropped setup would
+// change in the game, the loaded car's history, and the loads and restores they offer, each a command
+// through the gate.
 // After every command the open windows show the car and game there are now, and what a write changed. The
 // comparing, loading and restoring are the core's (history/compare.h, history/history.h). The main window
 // composes it as it composes its pages.
@@ -10,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/command_gate.h"
 #include "app/win/compare_window.h"
@@ -31,6 +34,8 @@ public:
         const FilePath& presetsFolder;
         CommandGate& gate;
         std::function<CompanionLook()> look;
+        // Whether edits wait for Apply in the main window: a pasted setup is not loaded over them.
+        std::function<bool()> editsWait;
     };
     explicit ComparingWindows(Host host) : host_(std::move(host)) {}
 
@@ -42,6 +47,11 @@ public:
     void comparePresetClicked();
     void compareFactoryClicked();
     void historyClicked();
+    // A setup pasted or dropped (setup_sharing.h), compared with the game inside the caller's command: the
+    // Compare window with its rows and its Load and "Save as preset...", or the message that it cannot be.
+    void compareShared(std::string text, std::string from, std::string note = {});
+    // Files dropped on the Compare window go here.
+    void setDropHandler(std::function<void(std::vector<FilePath>)> handler) { compare_.onFilesDropped = std::move(handler); }
     // After every command, with the gate open again.
     void afterCommand();
 
@@ -56,6 +66,7 @@ private:
     void showComparison(CompareSource source);
     Comparison compareWith(const CompareSource& source);
     void loadSource(const CompareSource& source);
+    void saveAsPreset(const CompareSource& source);
     HistoryWindow::Content historyContent();
     template <class Command>
     bool command(Command&& run) {

@@ -141,7 +141,10 @@ const auto kLayout = std::to_array<ControlSpec>({
     {Comment, 0, page(3), {120, 1380, 2535, 975}, Gui, "", {}},
     {ComparePreset, 0, page(3), {120, 2460, 1035, 345}, Arial9, "Compare...", {}},
     {ShowHistory, 0, page(3), {1620, 2460, 1035, 345}, Arial9, "History...", {}},
-    {CompareFactory, 0, page(3), {120, 2880, 2535, 345}, Arial9, "Compare with factory", {}},
+    {CopySetup, 0, page(3), {120, 2880, 1215, 345}, Arial9, "Copy setup",
+     "Puts this car's setup, as the game holds it, on the clipboard: text anyone can read, and a preset Morvaine pastes"},
+    {PasteSetup, 0, page(3), {1440, 2880, 1215, 345}, Arial9, "Paste setup",
+     "Compares a setup from the clipboard with the game; nothing is written until you press Load (Ctrl+V)"},
     {LoadPreset, 0, page(3), {120, 3300, 1035, 375}, Arial975, "Load", {}},
     {SavePreset, 0, page(3), {1620, 3300, 1035, 375}, Arial975, "Save", {}},
 
@@ -150,6 +153,7 @@ const auto kLayout = std::to_array<ControlSpec>({
      "Warning, this returns cars to their original values, you will lose  any unsaved changes !", {}},
     {DefaultCar, 0, page(4), {180, 1500, 2415, 375}, Arial9, "Default Selected Car", {}},
     {DefaultAll, 0, page(4), {180, 1980, 2415, 375}, Arial9, "Default All Cars", {}},
+    {CompareFactory, 0, page(4), {180, 2460, 2415, 375}, Arial9, "Compare with factory", {}},
 
     {Apply, 0, kForm, {1980, 5240, 1035, 375}, Arial975, "Apply", {}, true, false},
     // Behind everything below the status strip.

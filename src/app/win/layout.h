@@ -50,6 +50,8 @@ enum class Role {
     ComparePreset,   // "Compare...": a preset file against the game
     CompareFactory,  // "Compare with factory"
     ShowHistory,     // "History...": the loaded car's history
+    CopySetup,       // "Copy setup": the game's setup onto the clipboard, as a preset and as readable text
+    PasteSetup,      // "Paste setup": a setup from the clipboard into the Compare window
     Warning,       // the warning on the Default page
     DefaultCar,    // DefCar_btn
     DefaultAll,    // DefAll_btn

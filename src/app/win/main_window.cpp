@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/accessible_text.h"
+#include "app/win/dropped_files.h"
 #include "app/win/window_frame.h"
 #include "base/numbers.h"
 #include "cardata/fields.h"
@@ -101,6 +102,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_TIMER: onTimer(static_cast<UINT_PTR>(wParam)); return 0;
     case WM_HOTKEY: inGame_.onHotkey(wParam); return 0;
+    case WM_DROPFILES: sharing_.filesDropped(droppedFiles(reinterpret_cast<HDROP>(wParam))); return 0;
     default: break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
@@ -123,6 +125,8 @@ bool MainWindow::onCreate() {
     if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, px(kTooltipMaxWidthTwips));
     if (!createControls(-1)) return false;
     setZOrder();
+    clipboard_.setOwner(hwnd_);
+    DragAcceptFiles(hwnd_, TRUE);
     Form_Load();
     inGame_.windowMade(hwnd_, instance_, inGame_.startPlace(scale()));
     return true;
@@ -351,6 +355,8 @@ std::span<const MainWindow::ButtonCommand> MainWindow::buttonCommands() {
         {Role::ComparePreset, &MainWindow::ComparePreset_btn_Click},
         {Role::CompareFactory, &MainWindow::CompareFactory_btn_Click},
         {Role::ShowHistory, &MainWindow::ShowHistory_btn_Click},
+        {Role::CopySetup, &MainWindow::CopySetup_btn_Click},
+        {Role::PasteSetup, &MainWindow::PasteSetup_btn_Click},
         {Role::KeepSetup, &MainWindow::KeepSetup_btn_Click},
         {Role::ChooseHotkeys, &MainWindow::Hotkeys_btn_Click},
         {Role::DefaultCar, &MainWindow::DefCar_btn_Click},

@@ -32,12 +32,14 @@
 #include "app/win/in_game_controls.h"
 #include "app/win/panel_control.h"
 #include "app/win/picture_control.h"
+#include "app/win/setup_sharing.h"
 #include "app/win/status_strip_view.h"
 #include "app/win/window_base.h"
 #include "cardata/editor_state.h"
 #include "cardata/editor_view.h"
 #include "factory/factory_marks.h"
 #include "history/history.h"
+#include "platform/win32_clipboard.h"
 #include "presets/preset_file.h"
 
 namespace morvaine::win {
@@ -99,8 +101,8 @@ public:
     void setBuildSlice(double ms) { sliceMs_ = ms; }
 
     // What the message loop asks of every message before it dispatches it: Ctrl+Z (undo of the last write
-    // into the game while no edit waits for Apply) and the dialog keys, of this window and of the compare
-    // and history windows. True when the message was handled.
+    // into the game while no edit waits for Apply), Ctrl+V (a setup from the clipboard) and the dialog keys,
+    // of this window and of the compare and history windows. True when the message was handled.
     bool preTranslate(MSG& msg);
 
     // The controls, by role and index (nullptr for a control that does not exist). A page's control not made
@@ -190,6 +192,9 @@ private:
     void ComparePreset_btn_Click() { comparing_.comparePresetClicked(); }
     void CompareFactory_btn_Click() { comparing_.compareFactoryClicked(); }
     void ShowHistory_btn_Click() { comparing_.historyClicked(); }
+    // The Presets page's buttons that share a setup (setup_sharing.h).
+    void CopySetup_btn_Click() { sharing_.copyClicked(); }
+    void PasteSetup_btn_Click() { sharing_.pasteClicked(); }
     // What an owned window takes from this one.
     CompanionLook companionLook() const { return {hwnd_, instance_, dpi_}; }
 
@@ -252,7 +257,10 @@ private:
     StatusStripView strip_{controls_, state_, announcer_};
     EditorPages pages_{controls_, picture_, announcer_, state_, [this](std::optional<BoxRef> box) { marksMayHaveChanged(box); }};
 
-    ComparingWindows comparing_{{state_, pages_, files_, presetsFolder_, gate_, [this] { return companionLook(); }}};
+    ComparingWindows comparing_{{state_, pages_, files_, presetsFolder_, gate_, [this] { return companionLook(); },
+                                 [this] { return editsWait(); }}};
+    Win32Clipboard clipboard_;
+    SetupSharing sharing_{{state_, pages_, files_, clipboard_, comparing_, gate_, [this] { return editsWait(); }}};
     InGameControls inGame_{{state_, pages_, files_, presetsFolder_, gate_, controls_, [this] { return companionLook(); },
                             [this] { return editsWait(); }}};
     AdministratorRestart restart_{{state_, pages_, pages_, strip_, gate_, [this](bool on) { enableWindows(on); },

@@ -69,10 +69,12 @@ bool MainWindow::undoShortcut(const MSG& msg) {
 }
 
 // Each window takes the dialog keys of its own messages only; the owned windows never see Ctrl+Z as an undo
-// (undoShortcut answers only for this window and its controls).
+// (undoShortcut answers only for this window and its controls). Ctrl+V pastes a setup in this window and in
+// the Compare window (setup_sharing.h).
 bool MainWindow::preTranslate(MSG& msg) {
     relayTooltipMouse(msg);
     if (undoShortcut(msg)) return true;
+    if (ready_ && sharing_.pasteShortcut(msg, hwnd_)) return true;
     if (isHeldButtonKey(hwnd_, msg)) return true;
     if (comparing_.preTranslate(msg) || inGame_.preTranslate(msg)) return true;
     return hwnd_ && IsDialogMessageW(hwnd_, &msg);
