@@ -31,7 +31,7 @@ constexpr std::size_t kMaxTimeLength = 64;
 constexpr std::size_t kMaxChangeSideLength = 1000;
 
 constexpr std::string_view kFixedCommands[] = {
-    "Apply", "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore",
+    "Apply", "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore", "Paste",
 };
 
 // The text as the reader takes it: every byte that does not start a showable character becomes U+FFFD,
@@ -48,10 +48,10 @@ std::string showable(std::string_view text, std::size_t limit) {
     return out;
 }
 
-// The commands that name a file: a preset loaded, saved or loaded as the setup kept for its car.
-constexpr std::string_view kFileCommands[] = {"Load ", "Save ", "Keep "};
+// The commands that name a file: a preset loaded, saved, loaded as the setup kept for its car, or dropped.
+constexpr std::string_view kFileCommands[] = {"Load ", "Save ", "Keep ", "Paste "};
 
-// A command as the reader takes it: a file name in "Load <name>", "Save <name>" or "Keep <name>" with a
+// A command as the reader takes it: a file name in "Load <name>", "Save <name>", "Keep <name>" or "Paste <name>" with a
 // control character in it (Windows allows DEL in file names), or with nothing at all, still reads back.
 std::string showableCommand(std::string_view command) {
     std::string out = showable(command, kHistoryMaxLineLength - kCommandKey.size());

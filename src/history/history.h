@@ -99,7 +99,7 @@ std::size_t countHistoryEntries(std::string_view text);
 std::string_view trimHistory(std::string_view text, std::size_t limit = kHistoryLimit);
 
 // Whether the history knows this command: "Apply", "Load <file>", "Save <file>", "Keep <file>",
-// "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore".
+// "Default Selected Car", "Default All Cars", "Undo", "Redo", "Restore", "Paste", "Paste <file>".
 bool isHistoryCommand(std::string_view command);
 
 // The local time as an entry gives it, "2024-05-01 14:03:22".

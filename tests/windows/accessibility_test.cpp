@@ -173,12 +173,14 @@ TEST(Accessibility, EveryVisibleInputOnEveryPageIsReadByItsNameAndTheTyresByTheC
                      {Role::Comment, 0, "Enter Preset comments:", true},
                      {Role::ComparePreset, 0, "Compare...", false},
                      {Role::ShowHistory, 0, "History...", false},
-                     {Role::CompareFactory, 0, "Compare with factory", false},
+                     {Role::CopySetup, 0, "Copy setup", false},
+                     {Role::PasteSetup, 0, "Paste setup", false},
                      {Role::LoadPreset, 0, "Load", false},
                      {Role::SavePreset, 0, "Save", false}});
     expectPageNamed(program, 4,
                     {{Role::DefaultCar, 0, "Default Selected Car", false},
-                     {Role::DefaultAll, 0, "Default All Cars", false}});
+                     {Role::DefaultAll, 0, "Default All Cars", false},
+                     {Role::CompareFactory, 0, "Compare with factory", false}});
 
     // The XFG has one set of tyres, shown without "Rear".
     game.setCar("XFG");
@@ -366,9 +368,9 @@ TEST_F(WindowWithXrg, TabWalksEachPageTopToBottomAndLeftToRight) {
          {{Role::List, 5}, {Role::Tyre, 3}, {Role::Tyre, 4}, {Role::Tyre, 5}, {Role::Tyre, 0}, {Role::Tyre, 1},
           {Role::Tyre, 2}}},
         {3,
-         {{Role::KeepSetup, 0}, {Role::ChooseHotkeys, 0}, {Role::Comment, 0}, {Role::ComparePreset, 0}, {Role::ShowHistory, 0}, {Role::CompareFactory, 0},
-          {Role::LoadPreset, 0}, {Role::SavePreset, 0}}},
-        {4, {{Role::DefaultCar, 0}, {Role::DefaultAll, 0}}},
+         {{Role::KeepSetup, 0}, {Role::ChooseHotkeys, 0}, {Role::Comment, 0}, {Role::ComparePreset, 0}, {Role::ShowHistory, 0},
+          {Role::CopySetup, 0}, {Role::PasteSetup, 0}, {Role::LoadPreset, 0}, {Role::SavePreset, 0}}},
+        {4, {{Role::DefaultCar, 0}, {Role::DefaultAll, 0}, {Role::CompareFactory, 0}}},
     };
     for (const PageWalk& walk : walks) {
         SCOPED_TRACE("page " + std::to_string(walk.page));

@@ -66,9 +66,12 @@ class EndToEndDialogs : public ScriptedDialogs {
 public:
     bool showReal = false;
     Win32Dialogs real;
+    // Called while a message is up, as a user's click or drop would arrive under its box.
+    std::function<void()> whileOpen;
 
     void message(std::string_view text, std::string_view title) override {
         ScriptedDialogs::message(text, title);
+        if (whileOpen) whileOpen();
         if (showReal) real.message(text, title);
     }
 };

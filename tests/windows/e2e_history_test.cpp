@@ -19,6 +19,7 @@
 #include "app/win/compare_window.h"
 #include "app/win/history_window.h"
 #include "e2e_fixture.h"
+#include "list_view_reading.h"
 #include "history/history.h"
 #include "support/field_indices.h"
 
@@ -41,13 +42,6 @@ using testing::kChassisPage;
 using testing::kPresetsPage;
 using testing::kDefaultPage;
 
-std::string utf8(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, s.data(), n, nullptr, nullptr);
-    s.resize(s.size() - 1);
-    return s;
-}
 
 class E2EHistory : public testing::EndToEndWithHistory {
 protected:
@@ -75,52 +69,13 @@ protected:
         pressApply();
     }
 
-    // --- What the windows show.
+    // --- What the windows show (list_view_reading.h).
 
-    static std::string wideText(HWND h) {
-        wchar_t buffer[1024] = {};
-        GetWindowTextW(h, buffer, 1024);
-        return utf8(buffer);
-    }
-    static int columnCount(HWND list) {
-        return static_cast<int>(SendMessageW(ListView_GetHeader(list), HDM_GETITEMCOUNT, 0, 0));
-    }
-    static std::vector<std::string> columnTitles(HWND list) {
-        std::vector<std::string> titles;
-        for (int c = 0; c < columnCount(list); ++c) {
-            wchar_t buffer[256] = {};
-            LVCOLUMNW column{};
-            column.mask = LVCF_TEXT;
-            column.pszText = buffer;
-            column.cchTextMax = 256;
-            SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
-            titles.push_back(utf8(buffer));
-        }
-        return titles;
-    }
-    static Rows rows(HWND list) {
-        Rows all;
-        const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-        for (int r = 0; r < count; ++r) {
-            std::vector<std::string> row;
-            for (int c = 0; c < columnCount(list); ++c) {
-                wchar_t buffer[1024] = {};
-                LVITEMW item{};
-                item.iSubItem = c;
-                item.pszText = buffer;
-                item.cchTextMax = 1024;
-                SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item));
-                row.push_back(utf8(buffer));
-            }
-            all.push_back(std::move(row));
-        }
-        return all;
-    }
+    static std::string wideText(HWND h) { return testing::wideText(h); }
+    static std::vector<std::string> columnTitles(HWND list) { return testing::columnTitles(list); }
+    static Rows rows(HWND list) { return testing::rows(list); }
     static void selectRow(HWND list, int row) {
-        LVITEMW item{};
-        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        testing::selectRow(list, row);
         pump();
     }
 
