@@ -205,6 +205,21 @@ TEST_F(E2EGate, NoKeyOrTickStartsAnythingUnderTheBoxOfThePresetAndFactoryButtons
          [&] { press(window.control(Role::ComparePreset)); }},
         {"Keep...", "PresetLOAD", [&] { dialogs.fileAnswers.push_back(notAPreset); },
          [&] { press(window.control(Role::KeepSetup)); }},
+        {"Copy setup", "There is nothing to copy: the game is not running, or another car is loaded in it than the "
+                       "editor shows.",
+         [&] { game->setCar("XRT"); }, [&] { press(window.control(Role::CopySetup)); }},
+        {"Paste setup", "The clipboard holds no Morvaine setup.",
+         [&] {
+             ASSERT_TRUE(OpenClipboard(window.hwnd()));
+             EmptyClipboard();
+             const wchar_t text[] = L"no setup";
+             HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+             std::memcpy(GlobalLock(block), text, sizeof text);
+             GlobalUnlock(block);
+             SetClipboardData(CF_UNICODETEXT, block);
+             CloseClipboard();
+         },
+         [&] { press(window.control(Role::PasteSetup)); }},
     });
 }
 
