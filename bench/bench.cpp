@@ -430,7 +430,7 @@ void compareFiles(EditorState& s, HeldView& view, FailingDialogs& dialogs, int r
     RemoveDirectoryW(folder.c_str());
 }
 
-int run(int repetitions, bool startOnly) {
+int run(int repetitions, bool startOnly, bool shareOnly) {
     testing::StandinProcess game("--car XRG");
 
     Win32ProcessPort win32;
@@ -455,6 +455,10 @@ int run(int repetitions, bool startOnly) {
                 GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") ? "Wine" : "Windows", repetitions);
     if (startOnly) {
         compareStart(std::max(5, repetitions / 20), engineTexts(s, view));
+        return 0;
+    }
+    if (shareOnly) {
+        benchPasteCompare(game, std::max(20, repetitions / 2));
         return 0;
     }
 
@@ -483,6 +487,7 @@ int run(int repetitions, bool startOnly) {
     std::printf("\nWhat the user waits for: ours (the real window) beside bare, in turn\n");
     benchWindow(game, std::max(20, repetitions / 2), nullptr);
     benchHotkeyLoad(game, std::max(20, repetitions / 2));
+    benchPasteCompare(game, std::max(20, repetitions / 2));
     game.setCar("XRG");
     compareStart(std::max(5, repetitions / 20), engineTexts(s, view));
 
@@ -501,8 +506,9 @@ int run(int repetitions, bool startOnly) {
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(20, std::atoi(argv[1])) : 200;
     const bool startOnly = argc > 2 && std::strcmp(argv[2], "start") == 0;
+    const bool shareOnly = argc > 2 && std::strcmp(argv[2], "share") == 0;
     try {
-        return morvaine::bench::run(repetitions, startOnly);
+        return morvaine::bench::run(repetitions, startOnly, shareOnly);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench: %s\n", e.what());
         return 1;

@@ -19,6 +19,7 @@
 #include "presets/preset_file.h"
 #include "settings/settings.h"
 #include "window_bench.h"
+#include "window_driving.h"
 #include "windows/hooked_process_port.h"
 #include "windows/keyboard_input.h"
 
@@ -32,47 +33,6 @@ using win::Role;
 constexpr int kSlot = 0;          // slot 1
 constexpr WORD kSlotKey = VK_F9;  // its key, alone
 constexpr int kPresetsPage = 3;
-
-// The open dialog answered at once with the benchmark's preset, where the system's file dialog would wait
-// for the user; any message makes the run worthless.
-class AnsweringDialogs final : public UserDialogs {
-public:
-    FilePath presetFile;
-    void message(std::string_view text, std::string_view) override {
-        throw std::runtime_error("the editor showed a message: " + std::string(text));
-    }
-    std::optional<FilePath> choosePresetFile(FileDialogMode, const FileDialogSetup&) override { return presetFile; }
-};
-
-// The program's own loop until `done`, woken by each message as it comes; false when `ms` ran out first.
-bool pumpUntil(MainWindow& w, const std::function<bool()>& done, DWORD ms) {
-    const ULONGLONG end = GetTickCount64() + ms;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (w.preTranslate(msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        const ULONGLONG now = GetTickCount64();
-        if (now >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-    }
-}
-
-// `window` in front, as the player's switch to it would put it.
-void bringToFront(MainWindow& w, HWND window) {
-    SetForegroundWindow(window);
-    if (!pumpUntil(w, [&] { return GetForegroundWindow() == window; }, 2000))
-        throw std::runtime_error("a window could not be brought to the front");
-}
-
-void settle(MainWindow& w, DWORD ms = 0) {
-    pumpUntil(w, [] { return false; }, ms);
-    RedrawWindow(w.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
-}
 
 }  // namespace
 

@@ -17,6 +17,10 @@ void benchWindow(testing::StandinProcess& game, int repetitions, Sampler* profil
 // Load button, each until its last write into the game has returned.
 void benchHotkeyLoad(testing::StandinProcess& game, int repetitions);
 
+// A setup pasted from the clipboard (Morvaine's own format, then the readable text alone) to the Compare
+// window showing its rows, beside the same setup compared from a file with "Compare...".
+void benchPasteCompare(testing::StandinProcess& game, int repetitions);
+
 // The window's start-up in phases, the creation of its controls by kind, and the factory marks.
 void profileWindowStart(int repetitions, Sampler& sampler);
 

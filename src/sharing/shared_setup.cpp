@@ -128,21 +128,28 @@ std::string boxText(std::string_view typed, std::string_view fieldName, NumberFo
 }
 
 // What an Apply keeps for the loaded car besides the boxes, as a preset of the editor's values would hold
-// it: the slots of the fields the car does not have, a rim width beside a tyre width that is no number,
-// and a NaN or an infinity wherever a box spells one.
-FieldValues previousFor(const EditorState& s, const EditorTexts& texts, NumberFormat fmt) {
-    FieldValues previous = s.fields.DataValue;
+// it: the slots of the fields the car does not have, a rim width beside a tyre width that is no number.
+FieldValues keptByTheEditor(const EditorState& s, NumberFormat fmt) {
+    FieldValues kept = s.fields.DataValue;
+    for (int i = 0; i < fieldCountOf(s.car.CARindex); ++i) {
+        Value& slot = kept[static_cast<std::size_t>(i)];
+        slot = Value(toText(slot, fmt));
+    }
+    return kept;
+}
+
+// The same with a NaN or an infinity wherever a box spells one, as a preset's line of it would.
+FieldValues previousFor(const EditorState& s, const FieldValues& kept, EditorTexts& texts, NumberFormat fmt) {
+    FieldValues previous = kept;
     const std::string spelled[] = {formatSingle(std::numeric_limits<float>::quiet_NaN(), fmt),
                                    formatSingle(std::numeric_limits<float>::infinity(), fmt),
                                    formatSingle(-std::numeric_limits<float>::infinity(), fmt)};
-    EditorTexts copy = texts;
     for (int i = 0; i < fieldCountOf(s.car.CARindex); ++i) {
-        Value& slot = previous[static_cast<std::size_t>(i)];
-        slot = Value(toText(slot, fmt));
         const std::optional<BoxRef> box = boxOfField(i);
         if (!box || box->kind == BoxKind::List) continue;
-        const std::string text = box->kind == BoxKind::Text ? copy.fieldText(box->index) : copy.tyreText(box->index);
-        if (std::find(std::begin(spelled), std::end(spelled), text) != std::end(spelled)) slot = Value(text);
+        const std::string text = box->kind == BoxKind::Text ? texts.fieldText(box->index) : texts.tyreText(box->index);
+        if (std::find(std::begin(spelled), std::end(spelled), text) != std::end(spelled))
+            previous[static_cast<std::size_t>(i)] = Value(text);
     }
     return previous;
 }
@@ -159,6 +166,7 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
     if (!sameIgnoringCase(name, s.car.CARname)) return wrongCar(s, name);
 
     EditorTexts texts;
+    const FieldValues kept = keptByTheEditor(s, fmt);
     std::vector<int> givenOn(kFieldCount, 0);
     int commentOn = 0;
     std::optional<std::string> comment;
@@ -207,14 +215,14 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
         const std::string text = boxText(typed, fieldName, fmt);
         if (box.kind == BoxKind::Text) texts.setFieldText(box.index, text);
         else texts.setTyreText(box.index, text);
-        if (!boxTakes(box, text, previousFor(s, texts, fmt), fmt)) return lineNotRead(number, notAValue);
+        if (!boxTakes(box, text, previousFor(s, kept, texts, fmt), fmt)) return lineNotRead(number, notAValue);
     }
     for (int i = 0; i < fieldCountOf(car); ++i) {
         if (!isRimWidth(i) && !givenOn[static_cast<std::size_t>(i)])
             return failed("This setup has no line for " + std::string(fieldDisplayName(i, car)) +
                           ": it may have been cut short.");
     }
-    const RoundTrip taken = takeTexts(texts, previousFor(s, texts, fmt), car, fmt);
+    const RoundTrip taken = takeTexts(texts, previousFor(s, kept, texts, fmt), car, fmt);
     if (taken.failure != RoundTripFailure::None) return failed(std::string(roundTripMessage(taken.failure)));
     // Whatever the texts were, the values must come through a load as every value of a preset must.
     if (const RoundTripFailure failure = checkRoundTrip(taken.values, car, fmt); failure != RoundTripFailure::None)
