@@ -53,6 +53,20 @@ inline void putCar(FakeGame& game, std::int16_t car, const Raw& raw) {
 
 inline const char* carCode(std::int16_t car) { return car == kCarXFG ? "XFG" : car == kCarXRG ? "XRG" : "XRT"; }
 
+// The game with the car's factory values and the car loaded, and an editor with this decimal separator that
+// has read it; what that wrote and showed is forgotten.
+inline void loadFactoryCar(FakeGame& game, EditorState& state, RecordingView& view, std::int16_t car, char separator) {
+    state.link.format = NumberFormat{separator};
+    putFactoryCar(game, car);
+    game.loadCar(carCode(car));
+    TABLESinit(state);
+    state.car.CARindex = car;
+    state.car.CARname = state.car.CARnames[static_cast<std::size_t>(car)];
+    dataLOAD(state, view);
+    view.calls.clear();
+    game.writes.clear();
+}
+
 class CarTransferTest : public ::testing::Test {
 protected:
     CarTransferTest() { TABLESinit(state); }

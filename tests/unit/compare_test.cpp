@@ -55,16 +55,8 @@ class CompareTest : public ::testing::Test {
 protected:
     // The game runs with the car's factory values and its car-type records', the editor has loaded it.
     void loadCar(std::int16_t car, char separator = '.') {
-        state.link.format = NumberFormat{separator};
-        testing::putFactoryCar(game, car);
         putCarTypes(&testing::CarTypeValue::factory);
-        game.loadCar(testing::carCode(car));
-        TABLESinit(state);
-        state.car.CARindex = car;
-        state.car.CARname = state.car.CARnames[static_cast<std::size_t>(car)];
-        dataLOAD(state, view);
-        view.calls.clear();
-        game.writes.clear();
+        testing::loadFactoryCar(game, state, view, car, separator);
         ASSERT_TRUE(dialogs.messages.empty());
     }
 

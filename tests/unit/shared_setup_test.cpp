@@ -81,15 +81,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class SharedSetupTest : public ::testing::Test {
 public:
     void loadCar(std::int16_t car, char separator = '.') {
-        state.link.format = NumberFormat{separator};
-        testing::putFactoryCar(game, car);
-        game.loadCar(testing::carCode(car));
-        TABLESinit(state);
-        state.car.CARindex = car;
-        state.car.CARname = state.car.CARnames[static_cast<std::size_t>(car)];
-        dataLOAD(state, view);
-        view.calls.clear();
-        game.writes.clear();
+        testing::loadFactoryCar(game, state, view, car, separator);
         ASSERT_TRUE(dialogs.messages.empty());
     }
 
