@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "cardata/editor_texts.h"
@@ -32,7 +33,8 @@ constexpr std::size_t kQuotedLength = 60;
 
 bool isRimWidth(int field) { return field == indexOf(FieldId::RimWidthR) || field == indexOf(FieldId::RimWidthF); }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A blank as chats and web pages leave it: a space, a tab, a no-break space (0xA0 in the code page).
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\xA0'; }
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -50,10 +52,15 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && sameIgnoringCase(text.substr(text.size() - end.size()), end);
 }
 
+// Where `part` begins in `text`, its case and its kind of blanks aside.
 std::size_t findIgnoringCase(std::string_view text, std::string_view part) {
     if (part.size() > text.size()) return std::string_view::npos;
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (sameIgnoringCase(text.substr(i, part.size()), part)) return i;
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < part.size() && same; ++k)
+            same = part[k] == ' ' ? isBlank(text[i + k]) : lower(text[i + k]) == lower(part[k]);
+        if (same) return i;
+    }
     return std::string_view::npos;
 }
 
@@ -101,9 +108,32 @@ SetupReading failed(std::string message, std::string_view title = kProgramTitle)
     return reading;
 }
 
-SetupReading wrongCar(const EditorState& s, std::string_view name) {
-    return failed("This setup is for the " + std::string(name) + "; the " + s.car.CARname + " is loaded now.",
-                  kWrongCarTitle);
+// A car's name as a message gives it: the catalogue's for a car it knows, else the text as it came, cut.
+SetupReading wrongCar(const EditorState& s, std::int16_t car, std::string_view name) {
+    std::string named = car > 0 && car <= kCatalogueSize ? std::string(kCatalogue[static_cast<std::size_t>(car)].name)
+                                                          : std::string(name.substr(0, kQuotedLength));
+    if (car <= 0 && name.size() > kQuotedLength) named += "...";
+    return failed("This setup is for the " + named + "; the " + s.car.CARname + " is loaded now.", kWrongCarTitle);
+}
+
+// The car a listing's first line names after "Morvaine setup for the": the longest catalogued name its text
+// begins with, whatever follows that (the version, a full stop, a chat's markup); 0 for a car Morvaine does
+// not know, with the text up to the version as its name.
+std::pair<std::int16_t, std::string_view> carNamed(std::string_view rest) {
+    const std::string key = nameKey(rest);
+    std::int16_t found = 0;
+    std::size_t foundLength = 0;
+    for (std::int16_t car = 1; car <= kCatalogueSize; ++car) {
+        const std::string name = nameKey(kCatalogue[static_cast<std::size_t>(car)].name);
+        const bool ends = key.size() == name.size() || !std::isalnum(static_cast<unsigned char>(key[name.size()]));
+        if (key.size() >= name.size() && key.compare(0, name.size(), name) == 0 && ends && name.size() > foundLength) {
+            found = car;
+            foundLength = name.size();
+        }
+    }
+    std::string_view name = trimmed(rest);
+    if (const std::size_t version = name.rfind(" ("); version != std::string_view::npos) name = trimmed(name.substr(0, version));
+    return {found, name};
 }
 
 SetupReading lineNotRead(int number, std::string_view why) {
@@ -159,11 +189,9 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
     const NumberFormat fmt = s.format();
 
     // "Morvaine setup for the XR GT (Morvaine 1.2.0)": the car's name, then the version in brackets.
-    std::string_view name = lines[header].substr(findIgnoringCase(lines[header], kListingHeader) + kListingHeader.size());
-    name = trimmed(name);
-    if (const std::size_t version = name.rfind(" ("); version != std::string_view::npos && name.back() == ')')
-        name = trimmed(name.substr(0, version));
-    if (!sameIgnoringCase(name, s.car.CARname)) return wrongCar(s, name);
+    const auto [named, name] =
+        carNamed(lines[header].substr(findIgnoringCase(lines[header], kListingHeader) + kListingHeader.size()));
+    if (named != car) return wrongCar(s, named, name);
 
     EditorTexts texts;
     const FieldValues kept = keptByTheEditor(s, fmt);
@@ -205,7 +233,7 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
         if (box.kind == BoxKind::List) {
             const ListInfo& list = kLists[static_cast<std::size_t>(box.index)];
             const auto item = std::find_if(list.items.begin(), list.items.end(),
-                                           [&](std::string_view it) { return sameIgnoringCase(it, value); });
+                                           [&](std::string_view it) { return nameKey(it) == nameKey(value); });
             // A list that shows nothing (its byte lies just below its items) keeps the game's value, as in
             // the editor.
             if (item == list.items.end() && !value.empty()) return lineNotRead(number, notAValue);
@@ -236,7 +264,7 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
 SetupReading readPresetForm(const EditorState& s, std::string_view text, std::string_view from) {
     PresetText read = readPresetText(s, text);
     if (!read.carIndex) return failed(std::string(from) + " holds no Morvaine setup.");
-    if (!read.values) return wrongCar(s, read.carName);
+    if (!read.values) return wrongCar(s, *read.carIndex, read.carName);
     if (const std::optional<int> field = fieldNotLoaded(*read.values, s.car.CARindex, s.format())) {
         const std::string value = toText((*read.values)[static_cast<std::size_t>(*field)], s.format());
         return lineNotRead(5 + *field, quoted(value) + " is no value for " +
@@ -301,9 +329,13 @@ SetupReading readSharedSetup(const EditorState& s, std::string_view text, std::s
     const std::vector<std::string_view> lines = linesOf(text);
     std::size_t first = 0;
     while (first < lines.size() && trimmed(lines[first]).empty()) ++first;
-    if (first < lines.size() && findIgnoringCase(lines[first], kListingHeader) != std::string_view::npos)
-        return readListing(s, lines, first);
-    return readPresetForm(s, text, from);
+    // A preset's text is told by its lines 3 and 4 (a car index, an empty line); a listing by its first line,
+    // wherever it stands: a chat or a forum may have put a line before it.
+    const std::string_view fromFirst = first < lines.size() ? text.substr(static_cast<std::size_t>(lines[first].data() - text.data())) : text;
+    if (readPresetText(s, fromFirst).carIndex) return readPresetForm(s, fromFirst, from);
+    for (std::size_t k = first; k < lines.size(); ++k)
+        if (findIgnoringCase(lines[k], kListingHeader) != std::string_view::npos) return readListing(s, lines, k);
+    return failed(std::string(from) + " holds no Morvaine setup.");
 }
 
 Comparison compareWithShared(EditorState& s, std::string_view text, std::string_view from) {
@@ -341,6 +373,13 @@ bool copySetup(EditorState& s, EditorView& view, bool editsWait, ClipboardPort& 
     if (!game) {
         s.dialogs().message("There is nothing to copy: the game is not running, or another car is loaded in it "
                             "than the editor shows.");
+        return false;
+    }
+    // A setup nobody could load is no setup to share: a byte no list item stands for, say.
+    if (const std::optional<int> field = fieldNotLoaded(*game, s.car.CARindex, s.format())) {
+        s.dialogs().message("The setup was not copied: the game holds " +
+                            toText((*game)[static_cast<std::size_t>(*field)], s.format()) + " for " +
+                            std::string(fieldDisplayName(*field, s.car.CARindex)) + ", which the editor cannot show.");
         return false;
     }
     if (!clipboard.putSetup(shareSetup(s, *game, view.presetComment(), version))) {

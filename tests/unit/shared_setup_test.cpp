@@ -152,6 +152,9 @@ TEST_F(SharedSetupTest, CopyRefusesWhatIsNotTheGamesSetupAndSaysWhy) {
          "There is nothing to copy: no car that can be edited is loaded."},
         {"another program holds the clipboard", [](SharedSetupTest& t) { t.clipboard.busy = true; }, false,
          "The setup could not be put on the clipboard: another program holds it. Try again."},
+        // A setup nobody could load: the engine type's byte stands for no item of its list.
+        {"a value the editor cannot show", [](SharedSetupTest& t) { t.game.putBytes(fieldAddress(kCarXRT, 0), {10}); },
+         false, "The setup was not copied: the game holds 10 for EngineType, which the editor cannot show."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +219,11 @@ TEST_F(SharedSetupTest, AListingEditedByHandOrPassedThroughAChatIsReadAsThePlaye
          {{3, "Turbo", "On", "Off"}, {14, "EnginePos  (F/R)", "1.1714", "1.2"}}},
         {"the listing as it was written", kXrtFactoryListing, {}},
         {"lines in another order", reordered, {}},
+        {"a forum around it: a line before it, markup and a full stop after the car, no-break spaces",
+         "Bob wrote:\r\n**Morvaine\xA0setup for the XR  GT\xA0Turbo (Morvaine 1.0).**\r\n" +
+             replaced(kXrtFactoryListing.substr(kXrtFactoryListing.find("\r\n") + 2), "CarType: 1- Touring",
+                      "CarType:\xA0""1-\xA0Touring"),
+         {}},
         {"chat around it: a prefix before the first line, blank lines, CR alone",
          "\r\n[20:15] Bob: Morvaine setup for the XR GT Turbo (Morvaine 1.0)\r\r" +
              replaced(kXrtFactoryListing.substr(kXrtFactoryListing.find("\r\n") + 2), "Weight: 14.1\r\n", "\rWeight: 15\r"),
@@ -259,8 +267,12 @@ TEST_F(SharedSetupTest, WhatIsNoSetupOfTheLoadedCarIsRefusedWholeWithTheLineFiel
         {"the XR GT's setup while the XR GT Turbo is loaded",
          replaced(kXrtFactoryListing, "for the XR GT Turbo (", "for the XR GT ("),
          "This setup is for the XR GT; the XR GT Turbo is loaded now.", "Wrong cartype"},
-        {"the XR GT's preset text", replaced(replaced(kXrtFactoryPreset, "XR GT Turbo", "XR GT"), "\r\n3\r\n", "\r\n2\r\n"),
+        {"the XR GT's preset text, a blank line before it", "\r\n" + replaced(kXrtFactoryPreset, "\r\n3\r\n", "\r\n2\r\n"),
+         // Named by its index, whatever its second line says.
          "This setup is for the XR GT; the XR GT Turbo is loaded now.", "Wrong cartype"},
+        {"a car Morvaine does not know, its name a whole paragraph",
+         replaced(kXrtFactoryListing, "XR GT Turbo (Morvaine 9.8.7)", std::string(500, 'Q')),
+         "This setup is for the " + std::string(60, 'Q') + "...; the XR GT Turbo is loaded now.", "Wrong cartype"},
         {"a preset text with a value no box takes", replaced(kXrtFactoryPreset, "\r\n0.85\r\n", "\r\nfast\r\n"),
          "Line 9 could not be read: \"fast\" is no value for Boost."},
         {"a preset text cut short", kXrtFactoryPreset.substr(0, kXrtFactoryPreset.find("0.245")),
