@@ -514,7 +514,7 @@ TEST_F(E2EHistory, TheOwnedWindowsKeepTheirFontsAndFollowTheirOwnScale) {
         RECT client, outer, button;
         GetClientRect(w->hwnd(), &client);
         GetWindowRect(w->hwnd(), &outer);
-        GetWindowRect(w->button(0), &button);
+        GetWindowRect(w->button(2), &button);  // "Close", of the standard width in both
         EXPECT_GE(client.right, clientAt144[i].cx);
         EXPECT_GE(client.bottom, clientAt144[i].cy);
         RECT list;
