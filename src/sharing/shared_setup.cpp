@@ -108,6 +108,17 @@ SetupReading failed(std::string message, std::string_view title = kProgramTitle)
     return reading;
 }
 
+// Whether a line is "name: value" for a field of a car that can be edited.
+bool isFieldLine(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string key = nameKey(line.substr(0, colon));
+    for (std::int16_t car : {kCarXFG, kCarXRG})
+        for (int i = 0; i < fieldCountOf(car); ++i)
+            if (nameKey(fieldDisplayName(i, car)) == key) return true;
+    return false;
+}
+
 // A car's name as a message gives it: the catalogue's for a car it knows, else the text as it came, cut.
 SetupReading wrongCar(const EditorState& s, std::int16_t car, std::string_view name) {
     std::string named = car > 0 && car <= kCatalogueSize ? std::string(kCatalogue[static_cast<std::size_t>(car)].name)
@@ -333,8 +344,14 @@ SetupReading readSharedSetup(const EditorState& s, std::string_view text, std::s
     // wherever it stands: a chat or a forum may have put a line before it.
     const std::string_view fromFirst = first < lines.size() ? text.substr(static_cast<std::size_t>(lines[first].data() - text.data())) : text;
     if (readPresetText(s, fromFirst).carIndex) return readPresetForm(s, fromFirst, from);
-    for (std::size_t k = first; k < lines.size(); ++k)
-        if (findIgnoringCase(lines[k], kListingHeader) != std::string_view::npos) return readListing(s, lines, k);
+    // A chat line may speak of the setup ("here is my Morvaine setup for the XR GT:"): the first line is the
+    // last that holds those words before the field lines start.
+    std::optional<std::size_t> header;
+    for (std::size_t k = first; k < lines.size(); ++k) {
+        if (findIgnoringCase(lines[k], kListingHeader) != std::string_view::npos) header = k;
+        else if (header && isFieldLine(lines[k])) break;
+    }
+    if (header) return readListing(s, lines, *header);
     return failed(std::string(from) + " holds no Morvaine setup.");
 }
 

@@ -224,8 +224,10 @@ TEST_F(SharedSetupTest, AListingEditedByHandOrPassedThroughAChatIsReadAsThePlaye
              replaced(kXrtFactoryListing.substr(kXrtFactoryListing.find("\r\n") + 2), "CarType: 1- Touring",
                       "CarType:\xA0""1-\xA0Touring"),
          {}},
-        {"chat around it: a prefix before the first line, blank lines, CR alone",
-         "\r\n[20:15] Bob: Morvaine setup for the XR GT Turbo (Morvaine 1.0)\r\r" +
+        {"a chat line before it that speaks of it",
+         "[20:15] Bob: here is my Morvaine setup for the XR GT Turbo:\r\n" + kXrtFactoryListing, {}},
+        {"chat around it: a prefix before the first line, a note after it, blank lines, CR alone",
+         "\r\n[20:15] Bob: Morvaine setup for the XR GT Turbo (Morvaine 1.0) (edited)\r\r" +
              replaced(kXrtFactoryListing.substr(kXrtFactoryListing.find("\r\n") + 2), "Weight: 14.1\r\n", "\rWeight: 15\r"),
          {{11, "Weight", "14.1", "15"}}},
     };

@@ -19,6 +19,7 @@
 #include "cardata/undo.h"
 #include "e2e_fixture.h"
 #include "list_view_reading.h"
+#include "platform/text_conversion.h"
 #include "support/field_indices.h"
 
 namespace morvaine {
@@ -166,10 +167,21 @@ protected:
         pump();
     }
     std::filesystem::path fileWith(const std::string& name, const std::string& content) {
+        return wideFileWith(std::wstring(name.begin(), name.end()), content);
+    }
+    std::filesystem::path wideFileWith(const std::wstring& name, const std::string& content) {
         const auto path = folder.path() / name;
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
+    // The messages as the message box shows them: the dialogs take their texts in the system's code page.
+    std::vector<std::wstring> shownMessages() const {
+        std::vector<std::wstring> out;
+        for (const std::string& t : dialogs.texts()) out.push_back(fromAnsi(t));
+        return out;
+    }
+    // A listing as a player saves it from a chat, its weight raised so that a Load has something to do.
+    const std::string weightOf15 = replaced(appliedXrgListing("1.2.0"), "Weight: 14.1", "Weight: 15");
 
     std::string before;  // every byte the editor may write, as the test began
 };
@@ -361,6 +373,84 @@ TEST_F(E2EShare, ADroppedFileIsComparedLikeAPasteAndNeverLoadedOverTypedEditsOrU
     EXPECT_EQ(line(), "This setup is for the XR GT; the XR GT Turbo is loaded now.");
     EXPECT_FALSE(IsWindowEnabled(compare().button(win::CompareWindow::Load)));
     EXPECT_FALSE(IsWindowEnabled(compare().button(win::CompareWindow::SaveAsPreset)));
+}
+
+// "Réglage.mrv" and "Été.txt" are names any French player gives a file; the message box shows them as
+// Explorer does, not as the bytes of another encoding ("RÃ©glage.mrv").
+TEST_F(E2EShare, AMessageNamesADroppedFileAsExplorerShowsIt) {
+    struct Case {
+        std::wstring name;
+        std::string content;
+        std::wstring message;
+    };
+    const std::vector<Case> cases = {
+        {L"R\u00e9glage.mrv", "Lap 3: 1:32.456\r\nthanks!\r\n", L"R\u00e9glage.mrv holds no Morvaine setup."},
+        {L"\u00c9t\u00e9.txt", replaced(weightOf15, "Weight: 15", std::string("Weight: 1\0" "5", 11)), L"\u00c9t\u00e9.txt holds no Morvaine setup."},
+        {L"F\u00f6hn.mrv", std::string(2 * 1024 * 1024, 'x'),
+         L"F\u00f6hn.mrv could not be read: it may be a folder, held by another program, or too long to be a setup."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toAnsi(c.name));
+        dialogs.messages.clear();
+        dropOn(window.hwnd(), {wideFileWith(c.name, c.content)});
+        EXPECT_EQ(shownMessages(), std::vector<std::wstring>{c.message});
+        EXPECT_FALSE(compare().isOpen());
+    }
+}
+
+// Notepad saves a listing as UTF-8 (with or without its byte order mark) or as "Unicode" (UTF-16). Dropped,
+// it is the same setup with the same comment as the same text pasted from the clipboard: the comment box
+// shows "Nürburgring, wet" after Load, and a UTF-16 file is no reason to say the file holds no setup.
+TEST_F(E2EShare, AListingSavedByNotepadLoadsWithTheCommentAsTyped) {
+    const std::wstring comment = L"N\u00fcrburgring, wet";
+    const std::string utf8Listing = replaced(weightOf15, "Comment: dry, 20 degrees", "Comment: N\xC3\xBC" "rburgring, wet");
+    std::string utf16Listing = "\xFF\xFE";
+    for (wchar_t c : fromUtf8(utf8Listing)) {
+        utf16Listing += static_cast<char>(c & 0xFF);
+        utf16Listing += static_cast<char>(c >> 8);
+    }
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", utf8Listing},
+        {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + utf8Listing},
+        {"UTF-16", utf16Listing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        type(window.control(Role::Comment), "");
+        dropOn(window.hwnd(), {wideFileWith(L"setup.txt", c.content)});
+        EXPECT_EQ(shownMessages(), std::vector<std::wstring>{});
+        if (!compare().isOpen()) {
+            ADD_FAILURE() << "the Compare window did not open";
+            continue;
+        }
+        press(compare().button(win::CompareWindow::Load));
+        EXPECT_EQ(shownMessages(), std::vector<std::wstring>{});
+        EXPECT_EQ(game->readFloat(fieldAddress(kCarXRG, testing::kWeight)), 15.0f);
+        EXPECT_EQ(testing::wideWindowText(window.control(Role::Comment)), comment);
+        game->writeFloat(fieldAddress(kCarXRG, testing::kWeight), 14.1f);
+        SendMessageW(compare().hwnd(), WM_CLOSE, 0, 0);
+        pump();
+        tick();
+    }
+}
+
+// A file is named by its name wherever a dropped setup is named, whatever that name is: a file called "The
+// clipboard" (no extension, as a player may save a text) is not the clipboard, in the window's title or in
+// the history entry its Load leaves.
+TEST_F(E2EShare, ADroppedFileIsNeverTakenForTheClipboard) {
+    dropOn(window.hwnd(), {wideFileWith(L"The clipboard", weightOf15)});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+    ASSERT_TRUE(compare().isOpen());
+    EXPECT_EQ(testing::wideWindowText(compare().hwnd()), L"Compare with The clipboard");
+    press(compare().button(win::CompareWindow::Load));
+    EXPECT_EQ(game->readFloat(fieldAddress(kCarXRG, testing::kWeight)), 15.0f);
+    ASSERT_FALSE(history.read("XRG").entries.empty());
+    EXPECT_EQ(history.read("XRG").entries.front().command, "Paste The clipboard");
 }
 
 }  // namespace

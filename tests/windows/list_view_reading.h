@@ -25,6 +25,12 @@ inline std::string wideText(HWND h) {
     return utf8(buffer);
 }
 
+inline std::wstring wideWindowText(HWND h) {
+    std::wstring s(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+    s.resize(static_cast<std::size_t>(GetWindowTextW(h, s.data(), static_cast<int>(s.size()))));
+    return s;
+}
+
 inline int columnCount(HWND list) {
     return static_cast<int>(SendMessageW(ListView_GetHeader(list), HDM_GETITEMCOUNT, 0, 0));
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/text_conversion.h"
 #include "presets/preset_file.h"
 #include "sharing/shared_setup.h"
 
@@ -24,13 +25,14 @@ std::string sourceName(const CompareSource& source) {
     case CompareSource::Kind::Preset: return fileNameText(source.path);
     case CompareSource::Kind::Factory: return std::string(kFactorySourceName);
     case CompareSource::Kind::Entry: return source.entry.time + " " + source.entry.command;
-    case CompareSource::Kind::Shared: return source.from == kFromClipboard ? std::string(kPastedSourceName) : source.from;
+    case CompareSource::Kind::Shared: return source.fileName.empty() ? std::string(kPastedSourceName) : source.fileName;
     }
     return {};
 }
 
 std::string comparisonHeader(const Comparison& comparison) {
-    if (!comparison.done()) return comparison.problem;
+    // The core's messages are in the code page (a preset's car name, a file's name); the window's texts UTF-8.
+    if (!comparison.done()) return toUtf8(fromAnsi(comparison.problem));
     return std::to_string(comparison.rows.size()) + " of " + std::to_string(comparison.compared) + " fields differ";
 }
 

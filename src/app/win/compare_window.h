@@ -22,10 +22,12 @@ struct CompareSource {
     FilePath path;       // a preset's file
     HistoryEntry entry;  // a history entry
     // A shared setup: its text as it was pasted or read from the dropped file (a load takes this, never the
-    // clipboard again), where it came from as messages name it ("The clipboard", "race.mrv"), and a note the
-    // window's line adds (the other files of a drop that were left).
+    // clipboard again); where it came from as the core's messages name it, in the code page ("The
+    // clipboard", "race.mrv"); the dropped file's name in UTF-8 as the window and the history give it (empty
+    // for the clipboard); and a note the window's line adds (the other files of a drop that were left).
     std::string text;
     std::string from;
+    std::string fileName;
     std::string note;
 };
 inline constexpr std::string_view kPastedSourceName = "Pasted setup";

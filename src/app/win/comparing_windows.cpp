@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/win/dropped_files.h"
 #include "factory/factory_values.h"
 #include "game/car_catalogue.h"
 #include "sharing/shared_setup.h"
@@ -50,11 +51,12 @@ void ComparingWindows::historyClicked() {
     historyWindow_.show(host_.look(), historyContent());
 }
 
-void ComparingWindows::compareShared(std::string text, std::string from, std::string note) {
+void ComparingWindows::compareShared(std::string text, std::string from, std::string fileName, std::string note) {
     CompareSource source;
     source.kind = CompareSource::Kind::Shared;
     source.text = std::move(text);
     source.from = std::move(from);
+    source.fileName = std::move(fileName);
     source.note = std::move(note);
     showComparison(std::move(source));
 }
@@ -103,8 +105,8 @@ void ComparingWindows::loadSource(const CompareSource& source) {
             break;
         }
         loadSharedSetup(host_.state, host_.view, source.text, source.from, kPasteCommand,
-                        source.from == kFromClipboard ? std::string(kPasteCommand)
-                                                      : std::string(kPasteCommand) + " " + source.from);
+                        source.fileName.empty() ? std::string(kPasteCommand)
+                                                : std::string(kPasteCommand) + " " + source.fileName);
         break;
     }
 }
@@ -120,10 +122,9 @@ void ComparingWindows::saveAsPreset(const CompareSource& source) {
     }
     FileDialogSetup setup;
     setup.initialFolder = host_.presetsFolder;
-    const std::string& name = source.from;
+    const std::string& name = source.fileName;
     const bool plainName = std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c < 0x7F; });
-    if (name != kFromClipboard && plainName && name.size() > 4 && name.compare(name.size() - 4, 4, ".mrv") == 0)
-        setup.fileName = name;
+    if (plainName && name.size() > 4 && name.compare(name.size() - 4, 4, ".mrv") == 0) setup.fileName = name;
     const std::optional<FilePath> chosen = host_.state.dialogs().choosePresetFile(FileDialogMode::Save, setup);
     if (!chosen) return;
     bool saved = false;
@@ -132,7 +133,7 @@ void ComparingWindows::saveAsPreset(const CompareSource& source) {
     } catch (const std::exception&) {
         saved = false;
     }
-    if (!saved) host_.state.dialogs().message("The setup was not saved: " + fileNameText(*chosen) + " could not be written.");
+    if (!saved) host_.state.dialogs().message("The setup was not saved: " + ansiFileName(*chosen) + " could not be written.");
 }
 
 HistoryWindow::Content ComparingWindows::historyContent() {

@@ -49,7 +49,9 @@ public:
     void historyClicked();
     // A setup pasted or dropped (setup_sharing.h), compared with the game inside the caller's command: the
     // Compare window with its rows and its Load and "Save as preset...", or the message that it cannot be.
-    void compareShared(std::string text, std::string from, std::string note = {});
+    // `from` names it in the core's messages (in the code page), `fileName` a dropped file in the window and
+    // the history (UTF-8; empty for the clipboard).
+    void compareShared(std::string text, std::string from, std::string fileName = {}, std::string note = {});
     // Files dropped on the Compare window go here.
     void setDropHandler(std::function<void(std::vector<FilePath>)> handler) { compare_.onFilesDropped = std::move(handler); }
     // After every command, with the gate open again.

@@ -1,5 +1,7 @@
 #include "app/win/dropped_files.h"
 
+#include "platform/text_conversion.h"
+
 namespace morvaine::win {
 
 std::vector<FilePath> droppedFiles(HDROP drop) {
@@ -14,6 +16,11 @@ std::vector<FilePath> droppedFiles(HDROP drop) {
     }
     DragFinish(drop);
     return paths;
+}
+
+std::string ansiFileName(const FilePath& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return toAnsi(slash == FilePath::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace morvaine::win

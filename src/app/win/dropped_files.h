@@ -6,6 +6,7 @@
 
 #include <shellapi.h>
 
+#include <string>
 #include <vector>
 
 #include "base/file_path.h"
@@ -13,5 +14,8 @@
 namespace morvaine::win {
 
 std::vector<FilePath> droppedFiles(HDROP drop);
+
+// A file's name as a message box names it: in the code page the core's messages are in.
+std::string ansiFileName(const FilePath& path);
 
 }  // namespace morvaine::win

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "app/win/dropped_files.h"
+#include "platform/text_conversion.h"
 #include "version.h"
 
 namespace morvaine::win {
@@ -54,20 +56,21 @@ bool SetupSharing::pasteShortcut(const MSG& msg, HWND mainWindow) {
 void SetupSharing::filesDropped(std::vector<FilePath> files) {
     if (files.empty()) return;
     host_.gate.run(CommandGate::Voice::Boxes, [&] {
-        const std::string name = fileNameText(files.front());
+        const std::string name = ansiFileName(files.front());
         const std::string note = othersLeft(files.size() - 1);
-        std::optional<std::string> text;
+        std::optional<std::string> bytes;
         try {
-            text = host_.files.readFile(files.front());
+            bytes = host_.files.readFile(files.front());
         } catch (const std::exception&) {
-            text.reset();
+            bytes.reset();
         }
-        if (!text) {
+        if (!bytes) {
             host_.state.dialogs().message(name + " could not be read: it may be a folder, held by another program, or too long to be a setup." +
                                           (note.empty() ? "" : "\n\n" + note));
             return;
         }
-        host_.comparing.compareShared(std::move(*text), name, note);
+        // A listing saved by Notepad may be UTF-8 or UTF-16; the core reads the code page, as a paste gives it.
+        host_.comparing.compareShared(textInCodePage(*bytes), name, fileNameText(files.front()), note);
     });
 }
 
