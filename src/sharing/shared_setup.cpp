@@ -136,8 +136,9 @@ std::pair<std::int16_t, std::string_view> carNamed(std::string_view rest) {
     std::size_t foundLength = 0;
     for (std::int16_t car = 1; car <= kCatalogueSize; ++car) {
         const std::string name = nameKey(kCatalogue[static_cast<std::size_t>(car)].name);
+        if (key.size() < name.size() || key.compare(0, name.size(), name) != 0) continue;
         const bool ends = key.size() == name.size() || !std::isalnum(static_cast<unsigned char>(key[name.size()]));
-        if (key.size() >= name.size() && key.compare(0, name.size(), name) == 0 && ends && name.size() > foundLength) {
+        if (ends && name.size() > foundLength) {
             found = car;
             foundLength = name.size();
         }

@@ -272,6 +272,8 @@ TEST_F(SharedSetupTest, WhatIsNoSetupOfTheLoadedCarIsRefusedWholeWithTheLineFiel
         {"the XR GT's preset text, a blank line before it", "\r\n" + replaced(kXrtFactoryPreset, "\r\n3\r\n", "\r\n2\r\n"),
          // Named by its index, whatever its second line says.
          "This setup is for the XR GT; the XR GT Turbo is loaded now.", "Wrong cartype"},
+        {"a car named shorter than any", replaced(kXrtFactoryListing, "XR GT Turbo (Morvaine 9.8.7)", "XR"),
+         "This setup is for the XR; the XR GT Turbo is loaded now.", "Wrong cartype"},
         {"a car Morvaine does not know, its name a whole paragraph",
          replaced(kXrtFactoryListing, "XR GT Turbo (Morvaine 9.8.7)", std::string(500, 'Q')),
          "This setup is for the " + std::string(60, 'Q') + "...; the XR GT Turbo is loaded now.", "Wrong cartype"},
