@@ -30,6 +30,8 @@ constexpr std::string_view kWrongCarTitle = "Wrong cartype";
 constexpr std::size_t kCarCodeLength = 3;
 // A line quoted in a message is cut here: a message box is no place for a paragraph.
 constexpr std::size_t kQuotedLength = 60;
+// Longer than any field's name and the blanks around it.
+constexpr std::size_t kMaxNameLength = 64;
 
 bool isRimWidth(int field) { return field == indexOf(FieldId::RimWidthR) || field == indexOf(FieldId::RimWidthF); }
 
@@ -214,6 +216,9 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
         const int number = static_cast<int>(k + 1);
         const std::string_view line = trimmed(lines[k]);
         if (line.empty()) continue;
+        // A value or a comment as long as a preset's line may be, so that a preset saved of it reads back.
+        if (lines[k].size() > kPresetMaxLineLength + kMaxNameLength)
+            return lineNotRead(number, "it is longer than a setup's line can be.");
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) return lineNotRead(number, quoted(line) + " is no \"name: value\" line.");
         const std::string key = nameKey(line.substr(0, colon));
@@ -225,6 +230,7 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
             // As typed after the blank that follows the colon, blanks at its end included.
             std::string_view text = lines[k].substr(lines[k].find(':') + 1);
             if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+            if (text.size() > kPresetMaxLineLength) return lineNotRead(number, "the comment is longer than a preset can keep.");
             comment = std::string(text);
             continue;
         }
@@ -253,6 +259,7 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
             continue;
         }
         const std::string text = boxText(typed, fieldName, fmt);
+        if (text.size() > kPresetMaxLineLength) return lineNotRead(number, quoted(text) + " is no value for " + std::string(fieldName) + ".");
         if (box.kind == BoxKind::Text) texts.setFieldText(box.index, text);
         else texts.setTyreText(box.index, text);
         if (!boxTakes(box, text, previousFor(s, kept, texts, fmt), fmt)) return lineNotRead(number, notAValue);
@@ -273,13 +280,14 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
     return reading;
 }
 
-SetupReading readPresetForm(const EditorState& s, std::string_view text, std::string_view from) {
+// `text` begins on line `firstLine` + 1 of what was pasted.
+SetupReading readPresetForm(const EditorState& s, std::string_view text, std::string_view from, std::size_t firstLine) {
     PresetText read = readPresetText(s, text);
     if (!read.carIndex) return failed(std::string(from) + " holds no Morvaine setup.");
     if (!read.values) return wrongCar(s, *read.carIndex, read.carName);
     if (const std::optional<int> field = fieldNotLoaded(*read.values, s.car.CARindex, s.format())) {
         const std::string value = toText((*read.values)[static_cast<std::size_t>(*field)], s.format());
-        return lineNotRead(5 + *field, quoted(value) + " is no value for " +
+        return lineNotRead(static_cast<int>(firstLine) + 5 + *field, quoted(value) + " is no value for " +
                                            std::string(fieldDisplayName(*field, s.car.CARindex)) + ".");
     }
     if (const RoundTripFailure failure = checkRoundTrip(*read.values, s.car.CARindex, s.format());
@@ -344,7 +352,7 @@ SetupReading readSharedSetup(const EditorState& s, std::string_view text, std::s
     // A preset's text is told by its lines 3 and 4 (a car index, an empty line); a listing by its first line,
     // wherever it stands: a chat or a forum may have put a line before it.
     const std::string_view fromFirst = first < lines.size() ? text.substr(static_cast<std::size_t>(lines[first].data() - text.data())) : text;
-    if (readPresetText(s, fromFirst).carIndex) return readPresetForm(s, fromFirst, from);
+    if (readPresetText(s, fromFirst).carIndex) return readPresetForm(s, fromFirst, from, first);
     // A chat line may speak of the setup ("here is my Morvaine setup for the XR GT:"): the first line is the
     // last that holds those words before the field lines start.
     std::optional<std::size_t> header;
@@ -380,6 +388,11 @@ bool loadSharedSetup(EditorState& s, EditorView& view, std::string_view text, st
 bool copySetup(EditorState& s, EditorView& view, bool editsWait, ClipboardPort& clipboard, std::string_view version) {
     if (fieldCountOf(s.car.CARindex) == 0) {
         s.dialogs().message("There is nothing to copy: no car that can be edited is loaded.");
+        return false;
+    }
+    if (view.presetComment().size() > kPresetMaxLineLength) {
+        s.dialogs().message("The setup was not copied: its comment is longer than a preset can keep (" +
+                            std::to_string(kPresetMaxLineLength) + " characters).");
         return false;
     }
     if (editsWait) {

@@ -152,6 +152,8 @@ TEST_F(SharedSetupTest, CopyRefusesWhatIsNotTheGamesSetupAndSaysWhy) {
          "There is nothing to copy: no car that can be edited is loaded."},
         {"another program holds the clipboard", [](SharedSetupTest& t) { t.clipboard.busy = true; }, false,
          "The setup could not be put on the clipboard: another program holds it. Try again."},
+        {"a comment a preset could not keep", [](SharedSetupTest& t) { t.view.comment = std::string(4097, 'c'); }, false,
+         "The setup was not copied: its comment is longer than a preset can keep (4096 characters)."},
         // A setup nobody could load: the engine type's byte stands for no item of its list.
         {"a value the editor cannot show", [](SharedSetupTest& t) { t.game.putBytes(fieldAddress(kCarXRT, 0), {10}); },
          false, "The setup was not copied: the game holds 10 for EngineType, which the editor cannot show."},
@@ -161,6 +163,7 @@ TEST_F(SharedSetupTest, CopyRefusesWhatIsNotTheGamesSetupAndSaysWhy) {
         game = testing::FakeGame();
         dialogs.messages.clear();
         clipboard = FakeClipboard();
+        view.comment.clear();
         loadCar(kCarXRT);
         c.arrange(*this);
         EXPECT_FALSE(copySetup(state, view, c.editsWait, clipboard, "1"));
@@ -277,8 +280,14 @@ TEST_F(SharedSetupTest, WhatIsNoSetupOfTheLoadedCarIsRefusedWholeWithTheLineFiel
         {"a car Morvaine does not know, its name a whole paragraph",
          replaced(kXrtFactoryListing, "XR GT Turbo (Morvaine 9.8.7)", std::string(500, 'Q')),
          "This setup is for the " + std::string(60, 'Q') + "...; the XR GT Turbo is loaded now.", "Wrong cartype"},
-        {"a preset text with a value no box takes", replaced(kXrtFactoryPreset, "\r\n0.85\r\n", "\r\nfast\r\n"),
-         "Line 9 could not be read: \"fast\" is no value for Boost."},
+        {"a preset text with a value no box takes, after a blank line",
+         "\r\n" + replaced(kXrtFactoryPreset, "\r\n0.85\r\n", "\r\nfast\r\n"),
+         "Line 10 could not be read: \"fast\" is no value for Boost."},
+        // A comment a preset file could not keep: its reader takes lines of up to 4096 characters.
+        {"a comment longer than a preset's line", replaced(kXrtFactoryListing, "dry, 20 degrees", std::string(4097, 'w')),
+         "Line 25 could not be read: the comment is longer than a preset can keep."},
+        {"a line of a whole book", replaced(kXrtFactoryListing, "Redline: 1", "Redline: 1" + std::string(5000, ' ')),
+         "Line 10 could not be read: it is longer than a setup's line can be."},
         {"a preset text cut short", kXrtFactoryPreset.substr(0, kXrtFactoryPreset.find("0.245")),
          "The clipboard holds no Morvaine setup."},
         {"text from another program", "Lap 3: 1:32.456\r\nthanks!", "The clipboard holds no Morvaine setup."},
