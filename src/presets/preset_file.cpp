@@ -187,10 +187,12 @@ PresetText readPresetText(const EditorState& s, std::string_view content) {
         read.carIndex = toInt16(Value(presetLineInUserForm(lines.required(), fmt)), fmt);
         if (read.carIndex != s.car.CARindex) return read;
         lines.required();  // the empty separator line
-        for (int i = 0; i < valueLineCount(s.car.CARindex); ++i)
-            preset[static_cast<std::size_t>(i)] = Value(presetLineInUserForm(lines.required(), fmt));
+        for (; read.valuesRead < valueLineCount(s.car.CARindex); ++read.valuesRead)
+            preset[static_cast<std::size_t>(read.valuesRead)] = Value(presetLineInUserForm(lines.required(), fmt));
         read.comment = lines.next();
     } catch (const NotAPreset&) {
+        // A text of the loaded car that ends or fails in its value lines keeps its car, without values.
+        if (read.carIndex == s.car.CARindex) return {read.carIndex, read.carName, std::nullopt, std::nullopt, read.valuesRead};
         return {};
     } catch (const ConversionError&) {
         return {};
@@ -203,7 +205,7 @@ PresetReading readPreset(const EditorState& s, PresetFiles& files, const FilePat
     PresetReading reading;
     const std::optional<std::string> content = files.readFile(path);
     PresetText read = content ? readPresetText(s, *content) : PresetText{};
-    if (read.carIndex && !read.values) {
+    if (read.carIndex && *read.carIndex != s.car.CARindex) {
         reading.failure = "Could not load this preset. Select the " + read.carName + ", and try again.";
         reading.failureTitle = kWrongCarTitle;
     } else if (!read.values) {

@@ -78,12 +78,14 @@ struct PresetReading {
 PresetReading readPreset(const EditorState& s, PresetFiles& files, const FilePath& path);
 
 // A preset's text read for the loaded car: its car as lines 2 and 3 give it (nothing when the text is no
-// preset), and its values and comment only when it is the loaded car's.
+// preset), and its values and comment only when it is the loaded car's and whole; `valuesRead` tells how
+// many value lines a text of the loaded car had before it ended or failed.
 struct PresetText {
     std::optional<std::int16_t> carIndex;
     std::string carName;
     std::optional<FieldValues> values;
     std::optional<std::string> comment;
+    int valuesRead = 0;
 };
 PresetText readPresetText(const EditorState& s, std::string_view content);
 

@@ -121,6 +121,11 @@ bool isFieldLine(std::string_view line) {
     return false;
 }
 
+bool isCommentLine(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    return colon != std::string_view::npos && nameKey(line.substr(0, colon)) == nameKey(kListingComment);
+}
+
 // A car's name as a message gives it: the catalogue's for a car it knows, else the text as it came, cut.
 SetupReading wrongCar(const EditorState& s, std::int16_t car, std::string_view name) {
     std::string named = car > 0 && car <= kCatalogueSize ? std::string(kCatalogue[static_cast<std::size_t>(car)].name)
@@ -252,10 +257,8 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
             const ListInfo& list = kLists[static_cast<std::size_t>(box.index)];
             const auto item = std::find_if(list.items.begin(), list.items.end(),
                                            [&](std::string_view it) { return nameKey(it) == nameKey(value); });
-            // A list that shows nothing (its byte lies just below its items) keeps the game's value, as in
-            // the editor.
-            if (item == list.items.end() && !value.empty()) return lineNotRead(number, notAValue);
-            texts.setListPosition(box.index, item == list.items.end() ? -1 : static_cast<int>(item - list.items.begin()));
+            if (item == list.items.end()) return lineNotRead(number, notAValue);
+            texts.setListPosition(box.index, static_cast<int>(item - list.items.begin()));
             continue;
         }
         const std::string text = boxText(typed, fieldName, fmt);
@@ -284,7 +287,10 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
 SetupReading readPresetForm(const EditorState& s, std::string_view text, std::string_view from, std::size_t firstLine) {
     PresetText read = readPresetText(s, text);
     if (!read.carIndex) return failed(std::string(from) + " holds no Morvaine setup.");
-    if (!read.values) return wrongCar(s, *read.carIndex, read.carName);
+    if (*read.carIndex != s.car.CARindex) return wrongCar(s, *read.carIndex, read.carName);
+    if (!read.values)
+        return failed("This setup has no line for " + std::string(fieldDisplayName(read.valuesRead, s.car.CARindex)) +
+                      ": it may have been cut short.");
     if (const std::optional<int> field = fieldNotLoaded(*read.values, s.car.CARindex, s.format())) {
         const std::string value = toText((*read.values)[static_cast<std::size_t>(*field)], s.format());
         return lineNotRead(static_cast<int>(firstLine) + 5 + *field, quoted(value) + " is no value for " +
@@ -351,14 +357,26 @@ SetupReading readSharedSetup(const EditorState& s, std::string_view text, std::s
     while (first < lines.size() && trimmed(lines[first]).empty()) ++first;
     // A preset's text is told by its lines 3 and 4 (a car index, an empty line); a listing by its first line,
     // wherever it stands: a chat or a forum may have put a line before it.
-    const std::string_view fromFirst = first < lines.size() ? text.substr(static_cast<std::size_t>(lines[first].data() - text.data())) : text;
+    std::string_view fromFirst = first < lines.size() ? text.substr(static_cast<std::size_t>(lines[first].data() - text.data())) : text;
+    // Lines ended by a CR alone (as some editors and chats leave them) end the preset's lines as well.
+    std::string unified;
+    if (fromFirst.find('\r') != std::string_view::npos) {
+        for (std::size_t i = 0; i < fromFirst.size(); ++i) {
+            const bool loneCr = fromFirst[i] == '\r' && (i + 1 == fromFirst.size() || fromFirst[i + 1] != '\n');
+            unified += loneCr ? '\n' : fromFirst[i];
+        }
+        fromFirst = unified;
+    }
     if (readPresetText(s, fromFirst).carIndex) return readPresetForm(s, fromFirst, from, first);
     // A chat line may speak of the setup ("here is my Morvaine setup for the XR GT:"): the first line is the
     // last that holds those words before the field lines start.
     std::optional<std::size_t> header;
     for (std::size_t k = first; k < lines.size(); ++k) {
-        if (findIgnoringCase(lines[k], kListingHeader) != std::string_view::npos) header = k;
-        else if (header && isFieldLine(lines[k])) break;
+        if (isFieldLine(lines[k]) || isCommentLine(lines[k])) {
+            if (header) break;
+        } else if (findIgnoringCase(lines[k], kListingHeader) != std::string_view::npos) {
+            header = k;
+        }
     }
     if (header) return readListing(s, lines, *header);
     return failed(std::string(from) + " holds no Morvaine setup.");
@@ -385,14 +403,27 @@ bool loadSharedSetup(EditorState& s, EditorView& view, std::string_view text, st
     return loadValues(s, view, *reading.values, command, historyName, reading.comment);
 }
 
+std::optional<std::string> notShareable(const EditorState& s, const FieldValues& values, std::string_view comment) {
+    const NumberFormat fmt = s.format();
+    if (comment.size() > kPresetMaxLineLength)
+        return "The setup was not copied: its comment is longer than a preset can keep (" +
+               std::to_string(kPresetMaxLineLength) + " characters).";
+    if (comment.find_first_of("\r\n") != std::string_view::npos)
+        return std::string("The setup was not copied: its comment holds a line break; a setup's comment is one line.");
+    // A setup nobody could load is no setup to share: a byte no list item stands for, say.
+    for (int i = 0; i < fieldCountOf(s.car.CARindex); ++i) {
+        const bool list = boxOfField(i) && boxOfField(i)->kind == BoxKind::List;
+        const bool shown = fieldNotLoaded(values, s.car.CARindex, fmt) != i && (!list || !fieldDisplayText(values, i, fmt).empty());
+        if (!shown)
+            return "The setup was not copied: the game holds " + toText(values[static_cast<std::size_t>(i)], fmt) +
+                   " for " + std::string(fieldDisplayName(i, s.car.CARindex)) + ", which the editor cannot show.";
+    }
+    return std::nullopt;
+}
+
 bool copySetup(EditorState& s, EditorView& view, bool editsWait, ClipboardPort& clipboard, std::string_view version) {
     if (fieldCountOf(s.car.CARindex) == 0) {
         s.dialogs().message("There is nothing to copy: no car that can be edited is loaded.");
-        return false;
-    }
-    if (view.presetComment().size() > kPresetMaxLineLength) {
-        s.dialogs().message("The setup was not copied: its comment is longer than a preset can keep (" +
-                            std::to_string(kPresetMaxLineLength) + " characters).");
         return false;
     }
     if (editsWait) {
@@ -406,14 +437,12 @@ bool copySetup(EditorState& s, EditorView& view, bool editsWait, ClipboardPort& 
                             "than the editor shows.");
         return false;
     }
-    // A setup nobody could load is no setup to share: a byte no list item stands for, say.
-    if (const std::optional<int> field = fieldNotLoaded(*game, s.car.CARindex, s.format())) {
-        s.dialogs().message("The setup was not copied: the game holds " +
-                            toText((*game)[static_cast<std::size_t>(*field)], s.format()) + " for " +
-                            std::string(fieldDisplayName(*field, s.car.CARindex)) + ", which the editor cannot show.");
+    const std::string comment = view.presetComment();
+    if (const std::optional<std::string> refusal = notShareable(s, *game, comment)) {
+        s.dialogs().message(*refusal);
         return false;
     }
-    if (!clipboard.putSetup(shareSetup(s, *game, view.presetComment(), version))) {
+    if (!clipboard.putSetup(shareSetup(s, *game, comment, version))) {
         s.dialogs().message("The setup could not be put on the clipboard: another program holds it. Try again.");
         return false;
     }

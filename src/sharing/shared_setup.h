@@ -92,6 +92,11 @@ public:
     virtual Taken takeText(std::size_t limit) = 0;
 };
 
+// Why these raw values of the loaded car and this comment are no setup to share, or nothing: a comment a
+// preset could not keep (a line break, more than a preset's line), a value the editor cannot show (a list
+// showing nothing included: a listing could not carry it).
+std::optional<std::string> notShareable(const EditorState& s, const FieldValues& values, std::string_view comment);
+
 // Copy setup: the loaded car's setup as the game holds it now, both forms, onto the clipboard, with the
 // comment typed in the comment box. Edits waiting for Apply are no part of it: while any wait, nothing is
 // copied and the message says so. False when nothing was copied (the reason told).

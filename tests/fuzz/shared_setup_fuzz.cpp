@@ -6,9 +6,9 @@
 // else.
 //
 // Written: the fuzzer's bytes as the values a game holds (any byte, any float bits: NaNs, infinities,
-// numbers no box can show) with a comment. Copy's two forms of them, the preset's text and the listing,
-// pasted into two such games, must be both refused or both load the same bytes into the same places, with
-// the same comment.
+// numbers no box can show) with a comment. Unless Copy refuses them (and says why), its two forms, the
+// preset's text and the listing, each pasted into such a game, both load, the same bytes into the same
+// places, with the same comment.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -94,21 +94,23 @@ void checkWritten(const std::string& fieldBytes, const std::string& comment, std
     Game source(car, separator, fieldBytes);
     const std::optional<FieldValues> values = gameValuesNow(source.state);
     if (!values) fail("the game's values could not be read", car, separator);
+    // Copy says why it copies nothing (a value the editor cannot show); whatever it does copy must read back.
+    const bool refused = notShareable(source.state, *values, comment).has_value();
     const SharedSetup shared = shareSetup(source.state, *values, comment, "1.2.0");
 
     Game asPreset(car, separator, fieldBytes);
     Game asListing(car, separator, fieldBytes);
     const bool presetLoaded = asPreset.load(shared.presetText);
     const bool listingLoaded = asListing.load(shared.listing);
-    if (presetLoaded != listingLoaded) {
+    if (!refused && (!presetLoaded || !listingLoaded)) {
         std::fprintf(stderr, "%s\n---\n%s\n", shared.presetText.c_str(), shared.listing.c_str());
-        fail("one form of a setup loads and the other does not", car, separator);
+        fail("a setup Copy takes does not load back", car, separator);
     }
-    if (asPreset.game.writes != asListing.game.writes) {
+    if (!refused && asPreset.game.writes != asListing.game.writes) {
         std::fprintf(stderr, "%s\n---\n%s\n", shared.presetText.c_str(), shared.listing.c_str());
         fail("the listing loads other bytes than the preset's text", car, separator);
     }
-    if (presetLoaded && (asPreset.view.comment != asListing.view.comment || (!comment.empty() && asPreset.view.comment != comment)))
+    if (!refused && (asPreset.view.comment != asListing.view.comment || (!comment.empty() && asPreset.view.comment != comment)))
         fail("the forms carry other comments", car, separator);
 }
 

@@ -78,6 +78,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// Every CR LF a CR alone, as some editors and chats leave them.
+std::string withCrAlone(std::string text) {
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at + 1, 1);
+    return text;
+}
+
 class SharedSetupTest : public ::testing::Test {
 public:
     void loadCar(std::int16_t car, char separator = '.') {
@@ -157,6 +163,12 @@ TEST_F(SharedSetupTest, CopyRefusesWhatIsNotTheGamesSetupAndSaysWhy) {
         // A setup nobody could load: the engine type's byte stands for no item of its list.
         {"a value the editor cannot show", [](SharedSetupTest& t) { t.game.putBytes(fieldAddress(kCarXRT, 0), {10}); },
          false, "The setup was not copied: the game holds 10 for EngineType, which the editor cannot show."},
+        // A list whose byte lies just below its items shows nothing: a listing could not carry the byte.
+        {"a list that shows nothing", [](SharedSetupTest& t) { t.game.putBytes(fieldAddress(kCarXRT, 1), {0}); },
+         false, "The setup was not copied: the game holds 0 for Cylinders, which the editor cannot show."},
+        // A preset keeps a comment's lone CR (its lines end at LF); a chat would split the listing's line there.
+        {"a comment with a line break", [](SharedSetupTest& t) { t.view.comment = "dry\rwet"; }, false,
+         "The setup was not copied: its comment holds a line break; a setup's comment is one line."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +239,7 @@ TEST_F(SharedSetupTest, AListingEditedByHandOrPassedThroughAChatIsReadAsThePlaye
              replaced(kXrtFactoryListing.substr(kXrtFactoryListing.find("\r\n") + 2), "CarType: 1- Touring",
                       "CarType:\xA0""1-\xA0Touring"),
          {}},
+        {"a preset's text with a CR alone ending its lines", withCrAlone(kXrtFactoryPreset), {}},
         {"a chat line before it that speaks of it",
          "[20:15] Bob: here is my Morvaine setup for the XR GT Turbo:\r\n" + kXrtFactoryListing, {}},
         {"chat around it: a prefix before the first line, a note after it, blank lines, CR alone",
@@ -239,6 +252,21 @@ TEST_F(SharedSetupTest, AListingEditedByHandOrPassedThroughAChatIsReadAsThePlaye
         EXPECT_EQ(rowsOf(c.text), c.rows);
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_TRUE(game.writes.empty());
+    }
+}
+
+// A comment may speak of a setup, another car's too, on whichever line it stands: it stays the comment.
+TEST_F(SharedSetupTest, ACommentThatNamesASetupIsStillTheComment) {
+    loadCar(kCarXRT);
+    const std::string fieldLines = kXrtFactoryListing.substr(kXrtFactoryListing.find("\r\n") + 2,
+                                                             kXrtFactoryListing.find("Comment:") - kXrtFactoryListing.find("\r\n") - 2);
+    for (const std::string comment : {"Morvaine setup for the XR GT Turbo, wet", "softer than my Morvaine setup for the FZ50"}) {
+        SCOPED_TRACE(comment);
+        const SetupReading reading = readSharedSetup(
+            state, "Morvaine setup for the XR GT Turbo (Morvaine 1.2.0)\r\nComment: " + comment + "\r\n" + fieldLines,
+            kFromClipboard);
+        EXPECT_TRUE(reading.values) << reading.failure;
+        EXPECT_EQ(reading.comment, comment);
     }
 }
 
@@ -289,7 +317,7 @@ TEST_F(SharedSetupTest, WhatIsNoSetupOfTheLoadedCarIsRefusedWholeWithTheLineFiel
         {"a line of a whole book", replaced(kXrtFactoryListing, "Redline: 1", "Redline: 1" + std::string(5000, ' ')),
          "Line 10 could not be read: it is longer than a setup's line can be."},
         {"a preset text cut short", kXrtFactoryPreset.substr(0, kXrtFactoryPreset.find("0.245")),
-         "The clipboard holds no Morvaine setup."},
+         "This setup has no line for Rear tire width (mm): it may have been cut short."},
         {"text from another program", "Lap 3: 1:32.456\r\nthanks!", "The clipboard holds no Morvaine setup."},
         {"a text far too long", kXrtFactoryListing + std::string(2 * 1024 * 1024, 'x'),
          "The clipboard is too long to be a Morvaine setup."},
