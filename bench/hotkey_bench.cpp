@@ -32,7 +32,6 @@ using win::Role;
 
 constexpr int kSlot = 0;          // slot 1
 constexpr WORD kSlotKey = VK_F9;  // its key, alone
-constexpr int kPresetsPage = 3;
 
 }  // namespace
 
@@ -65,12 +64,7 @@ void benchHotkeyLoad(testing::StandinProcess& game, int repetitions) {
     w.setHotkeys(&settingsFiles, folder);
     if (!w.create(GetModuleHandleW(nullptr), false, false)) throw std::runtime_error("the main window could not be created");
     if (!w.keysNotBound().empty()) throw std::runtime_error("slot 1's key could not be registered");
-    ShowWindow(w.hwnd(), SW_SHOWNOACTIVATE);
-    game.setCar("XRG");
-    w.poll();
-    SendMessageW(w.FRAME_cmd(kPresetsPage), BM_CLICK, 0, 0);
-    settle(w);
-    if (state.car.CARindex != 2) throw std::runtime_error("the window did not load the stand-in's XR GT");
+    showXrgOnPresets(w, game, state);
     // The preset is the car as the game holds it; a load writes every field whatever it holds.
     if (!files.writeFile(preset, formatPreset(state, ""))) throw std::runtime_error("cannot write the preset");
     shown.presetFile = preset;

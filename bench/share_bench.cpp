@@ -24,7 +24,6 @@ namespace morvaine::bench {
 
 namespace {
 
-constexpr int kPresetsPage = 3;
 constexpr int kBoostField = 4;
 constexpr int kWeightField = 11;
 
@@ -59,12 +58,7 @@ void benchPasteCompare(testing::StandinProcess& game, int repetitions) {
     DiskPresetFiles files;
     win::MainWindow w(state, files, presets, gate);
     if (!w.create(GetModuleHandleW(nullptr), false, false)) throw std::runtime_error("the main window could not be created");
-    ShowWindow(w.hwnd(), SW_SHOWNOACTIVATE);
-    game.setCar("XRG");
-    w.poll();
-    SendMessageW(w.FRAME_cmd(kPresetsPage), BM_CLICK, 0, 0);
-    settle(w);
-    if (state.car.CARindex != 2) throw std::runtime_error("the window did not load the stand-in's XR GT");
+    showXrgOnPresets(w, game, state);
 
     // The setup a team mate sent: the game's with another boost and weight, in a file and on the clipboard.
     const std::string boost = w.pages().fieldText(kBoostField), weight = w.pages().fieldText(kWeightField);

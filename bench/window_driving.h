@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "app/win/main_window.h"
+#include "cardata/editor_state.h"
 #include "game/user_dialogs.h"
+#include "windows/standin_process.h"
 
 namespace morvaine::bench {
 
@@ -54,6 +56,17 @@ inline void settle(win::MainWindow& w, DWORD ms = 0) {
     pumpUntil(w, [] { return false; }, ms);
     RedrawWindow(w.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     GdiFlush();
+}
+
+// The window shown without the focus, the stand-in's XR GT loaded into it at a poll, the Presets page open.
+inline void showXrgOnPresets(win::MainWindow& w, testing::StandinProcess& game, const EditorState& state) {
+    ShowWindow(w.hwnd(), SW_SHOWNOACTIVATE);
+    game.setCar("XRG");
+    w.poll();
+    constexpr int kPresetsPage = 3;
+    SendMessageW(w.FRAME_cmd(kPresetsPage), BM_CLICK, 0, 0);
+    settle(w);
+    if (state.car.CARindex != 2) throw std::runtime_error("the window did not load the stand-in's XR GT");
 }
 
 }  // namespace morvaine::bench
