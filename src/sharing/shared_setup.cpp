@@ -1,6 +1,7 @@
 #include "sharing/shared_setup.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 #include <utility>
@@ -110,14 +111,28 @@ SetupReading failed(std::string message, std::string_view title = kProgramTitle)
     return reading;
 }
 
+// The fields' names as a typed name is matched with them, for the XFG's one set of tyres and the others'
+// two: worked out once, since a long text asks for them on every line.
+const std::string& fieldKey(int field, std::int16_t car) {
+    static const auto keys = [] {
+        std::array<std::array<std::string, kFieldCount>, 2> all;
+        for (int i = 0; i < kFieldCount; ++i) {
+            all[0][static_cast<std::size_t>(i)] = nameKey(fieldDisplayName(i, kCarXFG));
+            all[1][static_cast<std::size_t>(i)] = nameKey(fieldDisplayName(i, kCarXRG));
+        }
+        return all;
+    }();
+    return keys[car == kCarXFG ? 0 : 1][static_cast<std::size_t>(field)];
+}
+
 // Whether a line is "name: value" for a field of a car that can be edited.
 bool isFieldLine(std::string_view line) {
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return false;
+    if (colon == std::string_view::npos || colon > kMaxNameLength) return false;
     const std::string key = nameKey(line.substr(0, colon));
     for (std::int16_t car : {kCarXFG, kCarXRG})
         for (int i = 0; i < fieldCountOf(car); ++i)
-            if (nameKey(fieldDisplayName(i, car)) == key) return true;
+            if (fieldKey(i, car) == key) return true;
     return false;
 }
 
@@ -241,7 +256,7 @@ SetupReading readListing(const EditorState& s, const std::vector<std::string_vie
         }
         int field = -1;
         for (int i = 0; i < fieldCountOf(car) && field < 0; ++i)
-            if (!isRimWidth(i) && nameKey(fieldDisplayName(i, car)) == key) field = i;
+            if (!isRimWidth(i) && fieldKey(i, car) == key) field = i;
         if (field < 0)
             return lineNotRead(number, quoted(trimmed(line.substr(0, colon))) + " is no field of the " + s.car.CARname + ".");
         const std::string_view fieldName = fieldDisplayName(field, car);
