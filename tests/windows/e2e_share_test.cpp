@@ -21,6 +21,7 @@
 #include "list_view_reading.h"
 #include "platform/text_conversion.h"
 #include "support/field_indices.h"
+#include "version.h"
 
 namespace morvaine {
 namespace {
@@ -192,7 +193,7 @@ TEST_F(E2EShare, CopyPutsThePresetsTextAndAListingAnyoneCanReadOnTheClipboard) {
 
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(clipboardBytes(window.hwnd(), setupFormat()), kAppliedXrgPreset);
-    EXPECT_EQ(clipboardText(window.hwnd()), wide(appliedXrgListing("1.2.0")));
+    EXPECT_EQ(clipboardText(window.hwnd()), wide(appliedXrgListing(MORVAINE_VERSION_TEXT)));
     EXPECT_EQ(everythingWritable(), before);
 
     // Edits waiting for Apply are no part of a setup: the button says so and the clipboard keeps what it had.
